@@ -1,0 +1,65 @@
+#pragma once
+// State of one content load: where we are (file and JSON path, for errors),
+// references waiting for their objects, and access to templates and assets.
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/ObjectTemplate.h"
+
+namespace sk {
+
+class GameObject;
+class ContentLibrary;
+
+class LoadContext {
+ public:
+  LoadContext(ContentLibrary& library, std::string file) : library_(library), file_(std::move(file)) {}
+
+  const std::string& file() const { return file_; }
+  /// JSON path of the value being read, e.g. "/children/1/components/0/speed".
+  std::string path() const;
+  void Push(const std::string& key) { path_.push_back(key); }
+  void Push(size_t index) { path_.push_back(std::to_string(index)); }
+  void Pop() { path_.pop_back(); }
+
+  /// Records a failure at the current path; always returns false.
+  bool Fail(const std::string& expected);
+  bool failed() const { return !error_.empty(); }
+  /// "<file>: <json path>: <what was expected>".
+  const std::string& error() const { return error_; }
+
+  /// A reference to an object of the same file by its "id", resolved once the
+  /// whole tree is built. The callback gets the object (never null) and
+  /// returns false (after calling Fail) when it is of the wrong kind.
+  void DeferReference(const std::string& id, std::function<bool(GameObject*, LoadContext&)> resolve);
+
+  /// A template by content path, loaded once and shared. Null on failure (error set).
+  TemplateRef LoadTemplate(const std::string& path);
+  /// An asset by content path through the loader registered for A. Null on failure.
+  template <class A>
+  std::shared_ptr<const A> LoadAsset(const std::string& path) {
+    return std::static_pointer_cast<const A>(LoadAssetErased(std::type_index(typeid(A)), path));
+  }
+
+  ContentLibrary& library() { return library_; }
+
+  struct Deferred {
+    std::string id;
+    std::string path;  // where the reference was written, for errors
+    std::function<bool(GameObject*, LoadContext&)> resolve;
+  };
+  std::vector<Deferred>& deferred() { return deferred_; }
+
+ private:
+  std::shared_ptr<const void> LoadAssetErased(std::type_index type, const std::string& path);
+  ContentLibrary& library_;
+  std::string file_;
+  std::vector<std::string> path_;
+  std::string error_;
+  std::vector<Deferred> deferred_;
+};
+
+}  // namespace sk

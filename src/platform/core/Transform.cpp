@@ -1,0 +1,227 @@
+#include "platform/core/Transform.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+
+namespace sk {
+
+namespace {
+uint64_t g_poseClock = 0;
+
+Quaternion FromEuler(const Vector3& deg) {
+  // z first, then x, then y: the order the game's rotations are given in.
+  Vector3 r = glm::radians(deg);
+  return glm::angleAxis(r.y, Vector3(0, 1, 0)) * glm::angleAxis(r.x, Vector3(1, 0, 0)) *
+         glm::angleAxis(r.z, Vector3(0, 0, 1));
+}
+
+Vector3 ToEuler(const Quaternion& q) {
+  // Inverse of FromEuler (Y * X * Z); angles in 0..360.
+  glm::mat3 m = glm::mat3_cast(glm::normalize(q));
+  float sx = -m[2][1];
+  sx = std::clamp(sx, -1.0f, 1.0f);
+  float x = std::asin(sx);
+  float y, z;
+  if (std::abs(sx) < 0.9999f) {
+    y = std::atan2(m[2][0], m[2][2]);
+    z = std::atan2(m[0][1], m[1][1]);
+  } else {
+    y = std::atan2(-m[0][2], m[0][0]);
+    z = 0.0f;
+  }
+  Vector3 deg = glm::degrees(Vector3(x, y, z));
+  for (int i = 0; i < 3; ++i) {
+    if (deg[i] < 0.0f) deg[i] += 360.0f;
+    if (deg[i] >= 360.0f) deg[i] -= 360.0f;
+  }
+  return deg;
+}
+}  // namespace
+
+Transform::Transform() { frameCallbacks_ = false; }
+
+void Transform::MarkDirty() {
+  version_ = ++g_poseClock;
+  if (dirty_) {
+    // Children may still be clean if they were read since; walk anyway when they exist.
+    for (Transform* c : children_) c->MarkDirty();
+    return;
+  }
+  dirty_ = true;
+  for (Transform* c : children_) c->MarkDirty();
+}
+
+uint64_t Transform::poseVersion() const { return version_; }
+
+void Transform::Refresh() const {
+  if (!dirty_) return;
+  Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                  glm::scale(Matrix4(1.0f), localScale_);
+  if (parent_) {
+    world_ = parent_->localToWorldMatrix() * local;
+    worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
+  } else {
+    world_ = local;
+    worldRotation_ = localRotation_;
+  }
+  dirty_ = false;
+}
+
+const Matrix4& Transform::localToWorldMatrix() const {
+  Refresh();
+  return world_;
+}
+Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+Vector3 Transform::position() const { return Vector3(localToWorldMatrix()[3]); }
+Quaternion Transform::rotation() const {
+  Refresh();
+  return worldRotation_;
+}
+Vector3 Transform::lossyScale() const {
+  return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
+
+void Transform::SetLocalPosition(const Vector3& p) {
+  localPosition_ = p;
+  MarkDirty();
+}
+void Transform::SetLocalRotation(const Quaternion& r) {
+  localRotation_ = glm::normalize(r);
+  MarkDirty();
+}
+void Transform::SetLocalScale(const Vector3& s) {
+  localScale_ = s;
+  MarkDirty();
+}
+void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& r) {
+  localPosition_ = p;
+  localRotation_ = glm::normalize(r);
+  MarkDirty();
+}
+
+void Transform::SetPosition(const Vector3& p) {
+  localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  MarkDirty();
+}
+void Transform::SetRotation(const Quaternion& r) {
+  localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * r) : glm::normalize(r);
+  MarkDirty();
+}
+void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& r) {
+  if (parent_) {
+    localPosition_ = parent_->InverseTransformPoint(p);
+    localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * r);
+  } else {
+    localPosition_ = p;
+    localRotation_ = glm::normalize(r);
+  }
+  MarkDirty();
+}
+
+Vector3 Transform::eulerAngles() const { return ToEuler(rotation()); }
+Vector3 Transform::localEulerAngles() const { return ToEuler(localRotation_); }
+void Transform::SetEulerAngles(const Vector3& d) { SetRotation(FromEuler(d)); }
+void Transform::SetLocalEulerAngles(const Vector3& d) { SetLocalRotation(FromEuler(d)); }
+
+Vector3 Transform::right() const { return rotation() * Vector3(1, 0, 0); }
+Vector3 Transform::up() const { return rotation() * Vector3(0, 1, 0); }
+Vector3 Transform::forward() const { return rotation() * Vector3(0, 0, 1); }
+
+void Transform::LookAt(const Vector3& target, const Vector3& worldUp) {
+  Vector3 dir = target - position();
+  if (glm::dot(dir, dir) < 1e-12f) return;
+  dir = glm::normalize(dir);
+  Vector3 up = worldUp;
+  if (std::abs(glm::dot(dir, glm::normalize(up))) > 0.9999f) up = Vector3(0, 0, 1);
+  // glm::quatLookAtLH gives +z forward, matching this engine's forward.
+  SetRotation(glm::quatLookAtLH(dir, up));
+}
+
+Vector3 Transform::TransformPoint(const Vector3& p) const {
+  return Vector3(localToWorldMatrix() * Vector4(p, 1.0f));
+}
+Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
+  return Vector3(worldToLocalMatrix() * Vector4(p, 1.0f));
+}
+Vector3 Transform::TransformDirection(const Vector3& d) const { return rotation() * d; }
+Vector3 Transform::InverseTransformDirection(const Vector3& d) const {
+  return glm::inverse(rotation()) * d;
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+  if (newParent == parent_) return;
+  if (newParent && (newParent == this || newParent->IsChildOf(this))) return;
+  Vector3 wp = position();
+  Quaternion wr = rotation();
+  Vector3 ws = lossyScale();
+  World& w = world();
+  if (parent_) {
+    auto& sib = parent_->children_;
+    sib.erase(std::find(sib.begin(), sib.end(), this));
+  } else {
+    w.RemoveRoot(this);
+  }
+  parent_ = newParent;
+  if (parent_) {
+    parent_->children_.push_back(this);
+  } else {
+    w.AddRoot(this);
+  }
+  if (worldPositionStays) {
+    if (parent_) {
+      localPosition_ = parent_->InverseTransformPoint(wp);
+      localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * wr);
+      Vector3 ps = parent_->lossyScale();
+      localScale_ = Vector3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                            ps.z != 0 ? ws.z / ps.z : ws.z);
+    } else {
+      localPosition_ = wp;
+      localRotation_ = wr;
+      localScale_ = ws;
+    }
+  }
+  MarkDirty();
+  gameObject()->RefreshActive(parent_ ? parent_->gameObject()->activeInHierarchy() : true);
+}
+
+void Transform::DetachChildren() {
+  while (!children_.empty()) children_.back()->SetParent(nullptr, true);
+}
+
+int Transform::GetSiblingIndex() const {
+  if (!parent_) return -1;
+  auto& sib = parent_->children_;
+  return static_cast<int>(std::find(sib.begin(), sib.end(), this) - sib.begin());
+}
+
+Transform* Transform::root() const {
+  const Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return const_cast<Transform*>(t);
+}
+
+bool Transform::IsChildOf(const Transform* other) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == other) return true;
+  return false;
+}
+
+int Transform::CountDescendants() const {
+  int n = 0;
+  for (Transform* c : children_) n += 1 + c->CountDescendants();
+  return n;
+}
+
+Transform* Transform::Find(const std::string& childName) const {
+  for (Transform* c : children_)
+    if (c->gameObject()->name == childName) return c;
+  return nullptr;
+}
+
+}  // namespace sk

@@ -1,0 +1,160 @@
+#pragma once
+// The running game world: owns the scene's objects, runs the frame, keeps
+// game time, the random generator, timed routines and the engine systems.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/ObjectTemplate.h"
+#include "platform/core/Random.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/core/WorldSystem.h"
+
+namespace sk {
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // ---- objects ---------------------------------------------------------
+  /// A new empty object, at the top level or below parent (local pose identity).
+  GameObject* CreateGameObject(const std::string& name, Transform* parent = nullptr);
+  /// Builds the template at a world position and rotation, optionally below a
+  /// parent, names the root "<name> (Clone)" and wakes the tree.
+  GameObject* Instantiate(const ObjectTemplate& tmpl, const Vector3& position,
+                          const Quaternion& rotation, Transform* parent = nullptr);
+  GameObject* Instantiate(const ObjectTemplate& tmpl, Transform* parent = nullptr);
+  /// Wakes every component of a tree built quietly (depth-first, sibling order).
+  void WakeTree(GameObject* root);
+
+  /// Destroys the object (and everything below it) at the end of the frame,
+  /// or once delay seconds of game time have passed.
+  void Destroy(GameObject* obj, float delay = 0.0f);
+  void Destroy(Component* component, float delay = 0.0f);
+  /// Keeps an object's whole hierarchy through scene reloads.
+  void DontDestroyOnLoad(GameObject* obj);
+
+  /// First component of type T on an active object, in creation order.
+  template <class T>
+  T* FindObjectOfType() const {
+    for (auto& o : objects_)
+      if (o && o->activeInHierarchy() && !o->destroyRequested_)
+        if (T* c = o->GetComponent<T>()) return c;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType() const {
+    std::vector<T*> out;
+    for (auto& o : objects_)
+      if (o && o->activeInHierarchy() && !o->destroyRequested_) o->GetComponents<T>(out);
+    return out;
+  }
+  /// First active object of that name, or null.
+  GameObject* Find(const std::string& name) const;
+  /// Top-level objects in creation order.
+  const std::vector<Transform*>& roots() const { return roots_; }
+  size_t objectCount() const;
+
+  // ---- scenes ----------------------------------------------------------
+  /// Builds the objects of a scene (by build index) into the world.
+  using SceneBuilder = std::function<void(World&, int buildIndex)>;
+  void SetSceneBuilder(SceneBuilder builder) { sceneBuilder_ = std::move(builder); }
+  /// Loads the scene of that build index at the end of this frame: every
+  /// object but the survivors goes, then the scene is built anew.
+  void LoadScene(int buildIndex);
+  /// Loads at once (start-up and tests).
+  void LoadSceneNow(int buildIndex);
+  int activeSceneIndex() const { return sceneIndex_; }
+  int sceneLoadCount() const { return sceneLoads_; }
+
+  // ---- the frame -------------------------------------------------------
+  /// Runs one frame of dt seconds: fixed steps as due, per-frame callbacks,
+  /// due routines, tweens, late work, rendering, end-of-frame destruction.
+  void Frame(float dt);
+  /// Runs frames of dt until seconds of game time have passed.
+  void Run(float seconds, float dt = 1.0f / 60.0f);
+
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  Random& random() { return random_; }
+
+  // ---- routines --------------------------------------------------------
+  void StartRoutine(Component* owner, Routine routine);
+  void StopRoutines(Component* owner);
+  size_t routineCount() const;
+
+  // ---- systems ---------------------------------------------------------
+  template <class T>
+  T* AddSystem(std::unique_ptr<T> sys) {
+    T* raw = sys.get();
+    AddSystemImpl(std::move(sys));
+    return raw;
+  }
+  template <class T>
+  T* GetSystem() const {
+    for (auto& s : systems_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
+
+ private:
+  friend class GameObject;
+  friend class Transform;
+  friend class Component;
+
+  struct RoutineEntry {
+    Routine::Handle handle;
+    Ref<Component> owner;
+    double wakeTime = 0.0;
+    long wakeFrame = 0;
+    bool stopped = false;
+    bool running = false;
+  };
+  struct DelayedDestroy {
+    Ref<Object> target;
+    double time;
+  };
+
+  void AddSystemImpl(std::unique_ptr<WorldSystem> sys);
+  void AddRoot(Transform* t);
+  void RemoveRoot(Transform* t);
+  void RegisterComponent(Component* c);
+  void AwakeComponent(Component* c);
+  void RunPendingStarts();
+  void ResumeRoutines();
+  void Schedule(RoutineEntry& e);
+  void ProcessDestroys();
+  void DestroyNow(GameObject* obj);
+  void DestroyComponentNow(Component* c);
+  void Compact();
+  void UnloadScene();
+
+  std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null once freed
+  std::vector<Transform*> roots_;
+  std::vector<Component*> behaviours_;  // components with frame callbacks; null once gone
+  std::vector<Ref<Component>> pendingStart_;
+  std::vector<Ref<Object>> destroyQueue_;
+  std::vector<DelayedDestroy> delayedDestroys_;
+  std::vector<std::unique_ptr<GameObject>> graveyardObjects_;
+  std::vector<std::unique_ptr<Component>> graveyardComponents_;
+  std::vector<RoutineEntry> routines_;
+  std::vector<std::unique_ptr<WorldSystem>> systems_;
+  bool needsCompact_ = false;
+
+  Time time_;
+  Random random_;
+  SceneBuilder sceneBuilder_;
+  int sceneIndex_ = -1;
+  int pendingScene_ = -1;
+  int sceneLoads_ = 0;
+  bool tearingDown_ = false;
+};
+
+}  // namespace sk
