@@ -290,7 +290,8 @@ void World::LoadSceneNow(int buildIndex) {
 
 void World::Schedule(RoutineEntry& e) {
   const RoutineWait& w = e.handle.promise().wait;
-  e.wakeFrame = time_.frameCount_ + 1;
+  // Between frames the next frame is frameCount_; inside a frame it is the one after.
+  e.wakeFrame = time_.frameCount_ + (inFrame_ ? 1 : 0);
   e.wakeTime = w.kind == RoutineWait::Kind::Seconds ? time_.timeDouble() + w.seconds : 0.0;
 }
 
@@ -377,6 +378,7 @@ void World::RunPendingStarts() {
 }
 
 void World::Frame(float dt) {
+  inFrame_ = true;
   time_.frameDelta_ = dt;
   time_.time_ += dt;
   for (auto& s : systems_) s->OnFrameBegin();
@@ -413,6 +415,7 @@ void World::Frame(float dt) {
   ProcessDestroys();
   if (pendingScene_ >= 0) LoadSceneNow(pendingScene_);
   ++time_.frameCount_;
+  inFrame_ = false;
 }
 
 void World::Run(float seconds, float dt) {

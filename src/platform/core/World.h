@@ -155,6 +155,7 @@ class World {
   int pendingScene_ = -1;
   int sceneLoads_ = 0;
   bool tearingDown_ = false;
+  bool inFrame_ = false;
 };
 
 }  // namespace sk
