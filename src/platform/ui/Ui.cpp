@@ -1,0 +1,58 @@
+#include "platform/ui/Ui.h"
+
+#include "platform/content/ComponentRegistry.h"
+#include "platform/core/GameObject.h"
+
+namespace sk {
+
+float CanvasGroup::EffectiveAlpha() const {
+  float a = 1.0f;
+  for (Transform* t = transform(); t; t = t->parent())
+    if (auto* g = t->gameObject()->GetComponent<CanvasGroup>()) a *= g->alpha;
+  return a;
+}
+
+Vector4 RectTransform::ScreenRect(const Vector2& screen) const {
+  Vector4 parentRect(0.0f, 0.0f, screen.x, screen.y);
+  for (Transform* p = transform()->parent(); p; p = p->parent())
+    if (auto* pr = p->gameObject()->GetComponent<RectTransform>()) {
+      parentRect = pr->ScreenRect(screen);
+      break;
+    }
+  Vector2 pmin(parentRect.x, parentRect.y), psize(parentRect.z, parentRect.w);
+  Vector2 amin = pmin + anchorMin * psize;
+  Vector2 amax = pmin + anchorMax * psize;
+  Vector2 size = (amax - amin) + sizeDelta;
+  Vector3 s = transform()->localScale();
+  size *= Vector2(s.x, s.y);
+  Vector2 anchorPoint = amin + (amax - amin) * pivot;
+  Vector2 origin = anchorPoint + anchoredPosition - size * pivot;
+  return Vector4(origin.x, origin.y, size.x, size.y);
+}
+
+void RegisterUiComponents(ComponentRegistry& r) {
+  r.Add<CanvasGroup>("CanvasGroup").Field("alpha", &CanvasGroup::alpha);
+  r.Add<RectTransform>("RectTransform")
+      .Field("anchorMin", &RectTransform::anchorMin)
+      .Field("anchorMax", &RectTransform::anchorMax)
+      .Field("pivot", &RectTransform::pivot)
+      .Field("anchoredPosition", &RectTransform::anchoredPosition)
+      .Field("sizeDelta", &RectTransform::sizeDelta);
+  r.Add<Image>("Image")
+      .Field("color", &Image::color)
+      .Field("fillAmount", &Image::fillAmount)
+      .Field("filled", &Image::filled)
+      .Field("cornerRadius", &Image::cornerRadius)
+      .Field("shape", &Image::shape);
+  r.Add<Text>("Text")
+      .Field("text", &Text::text)
+      .Field("color", &Text::color)
+      .Field("fontSize", &Text::fontSize)
+      .Field("alignment", &Text::alignment);
+  r.Add<Button>("Button")
+      .Field("target", &Button::target)
+      .Field("method", &Button::method)
+      .Field("interactable", &Button::interactable);
+}
+
+}  // namespace sk

@@ -1,0 +1,81 @@
+#pragma once
+// Screen-space interface components. They hold what is drawn over the scene
+// (in tree order); the window renderer reads them, headless runs only keep state.
+#include <functional>
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Transform.h"
+
+namespace sk {
+
+class ComponentRegistry;
+
+using Color = Vector4;
+
+/// Alpha that multiplies everything drawn below this object.
+class CanvasGroup : public Component {
+ public:
+  /// 0 (invisible) .. 1 (opaque).
+  float alpha = 1.0f;
+  /// Product of the alphas of this group and every group above it.
+  float EffectiveAlpha() const;
+};
+
+/// Placement of a screen-layer object in pixels (origin bottom-left, y up).
+/// The object sits at its parent's anchor point plus anchoredPosition; its
+/// size is sizeDelta. Anchor and pivot are fractions of the parent / own size.
+class RectTransform : public Component {
+ public:
+  Vector2 anchorMin{0.5f, 0.5f};
+  Vector2 anchorMax{0.5f, 0.5f};
+  Vector2 pivot{0.5f, 0.5f};
+  Vector2 anchoredPosition{0.0f, 0.0f};
+  /// Size in pixels; when anchors differ on an axis, added to the stretched span.
+  Vector2 sizeDelta{100.0f, 100.0f};
+
+  /// Screen rectangle (x, y of the lower-left corner, width, height) in
+  /// pixels for a screen of the given size, following parents' rects; the
+  /// transform's local scale scales it about its pivot.
+  Vector4 ScreenRect(const Vector2& screenSize) const;
+};
+
+/// A filled rectangle (optionally with a texture name), with a fill amount.
+class Image : public Component {
+ public:
+  Color color{1, 1, 1, 1};
+  /// 0..1: how much of the image shows, filling from the left.
+  float fillAmount = 1.0f;
+  /// Whether fillAmount applies (images that are not "filled" always draw whole).
+  bool filled = false;
+  /// Rounded corners in pixels, for panels and buttons.
+  float cornerRadius = 0.0f;
+  /// Built-in shape: "rect", "circle", "ring", "cross" (the crosshair).
+  std::string shape = "rect";
+};
+
+/// A text label drawn with the game's font.
+class Text : public Component {
+ public:
+  std::string text;
+  Color color{1, 1, 1, 1};
+  float fontSize = 32.0f;
+  /// "left", "center" or "right".
+  std::string alignment = "center";
+};
+
+/// A pressable rectangle; the pointer's release over it invokes onClick.
+/// The panels' buttons name the operation of a component to call.
+class Button : public Component {
+ public:
+  /// Called on release over the button.
+  std::function<void()> onClick;
+  /// Content: the object and operation the button calls (wired by the game).
+  Ref<GameObject> target;
+  std::string method;
+  bool interactable = true;
+};
+
+void RegisterUiComponents(ComponentRegistry& registry);
+
+}  // namespace sk
