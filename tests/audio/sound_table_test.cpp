@@ -60,9 +60,9 @@ class SoundTable : public ::testing::Test {
 };
 
 TEST_F(SoundTable, WakingGivesEveryEntryItsOwnConfiguredSource) {
-  AudioManager* m = MakeManager(world, {Entry("ArrowGo", 0.4f, 0.8f, 1.2f),
-                                        Entry("Theme", 12.0f, 0.3f, 1.0f, true),
-                                        Entry("ArrowWallHit", 0.3f, 0.5f, 0.9f)});
+  AudioManager* m = MakeManager(
+      world, {Entry("ArrowGo", 0.4f, 0.8f, 1.2f), Entry("Theme", 12.0f, 0.3f, 1.0f, true),
+              Entry("ArrowWallHit", 0.3f, 0.5f, 0.9f)});
   EXPECT_EQ(AudioManager::instance.Get(), m);
   std::vector<AudioSource*> onObject;
   m->gameObject()->GetComponents(onObject);
@@ -150,8 +150,8 @@ TEST_F(SoundTable, OneInstanceSurvivesReloadsAndKeepsPlaying) {
   std::vector<size_t> sourcesOnBuilt;
   world.SetSceneBuilder([&](World& w, int) {
     w.CreateGameObject("Level");
-    AudioManager* m = MakeManager(w, {Entry("Theme", 1.0f, 0.4f, 1.0f, true),
-                                      Entry("ArrowGo", 3.0f, 0.7f, 1.5f)});
+    AudioManager* m = MakeManager(
+        w, {Entry("Theme", 1.0f, 0.4f, 1.0f, true), Entry("ArrowGo", 3.0f, 0.7f, 1.5f)});
     built.push_back(Ref<GameObject>(m->gameObject()));
     std::vector<AudioSource*> s;
     m->gameObject()->GetComponents(s);

@@ -41,7 +41,8 @@ std::string ReadFormat(const uint8_t* p, uint32_t size, Format& f) {
   f.blockAlign = U16(p + 12);
   f.bits = U16(p + 14);
   if (f.tag == kFormatExtensible) {
-    if (size < 40) return "the extensible fmt chunk is " + std::to_string(size) + " bytes, expected 40";
+    if (size < 40)
+      return "the extensible fmt chunk is " + std::to_string(size) + " bytes, expected 40";
     uint16_t sub = U16(p + 24);
     if (std::memcmp(p + 26, kGuidTail, sizeof kGuidTail) != 0 || sub != kFormatPcm)
       return "unsupported encoding (extensible sub-format " + std::to_string(sub) +
@@ -86,8 +87,8 @@ std::shared_ptr<const AudioClip> AudioClip::FromWav(std::span<const uint8_t> byt
     at += 8;
     if (size > n - at)
       return fail("truncated: the \"" + std::string(reinterpret_cast<const char*>(id), 4) +
-                  "\" chunk says " + std::to_string(size) + " bytes but " +
-                  std::to_string(n - at) + " remain");
+                  "\" chunk says " + std::to_string(size) + " bytes but " + std::to_string(n - at) +
+                  " remain");
     if (std::memcmp(id, "fmt ", 4) == 0 && !format) {
       Format f;
       std::string why = ReadFormat(b + at, size, f);
@@ -116,7 +117,8 @@ std::shared_ptr<const AudioClip> AudioClip::FromWav(std::span<const uint8_t> byt
 }
 
 std::shared_ptr<const AudioClip> AudioClip::FromSamples(const std::string& name, int frequency,
-                                                        int channels, std::vector<int16_t> samples) {
+                                                        int channels,
+                                                        std::vector<int16_t> samples) {
   if ((channels != 1 && channels != 2) || frequency < 1 || frequency > kMaxFrequency ||
       samples.size() < static_cast<size_t>(channels) || samples.size() % channels != 0)
     return nullptr;

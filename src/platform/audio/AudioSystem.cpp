@@ -51,8 +51,13 @@ struct AudioSystem::Impl {
       device = nullptr;
       return false;
     }
-    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
-                            ALC_FLOAT_SOFT, ALC_FREQUENCY, kMixRate, 0};
+    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
+                            ALC_STEREO_SOFT,
+                            ALC_FORMAT_TYPE_SOFT,
+                            ALC_FLOAT_SOFT,
+                            ALC_FREQUENCY,
+                            kMixRate,
+                            0};
     context = alcCreateContext(device, attrs);
     if (!context) {
       alcCloseDevice(device);

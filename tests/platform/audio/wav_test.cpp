@@ -68,10 +68,10 @@ Bytes Pcm16(std::initializer_list<int16_t> v) {
 
 TEST(WavDecoding, AcceptsPcmOf8And16BitsMonoAndStereo) {
   Bytes extensible = FmtBody({.tag = 0xFFFE, .channels = 2});
-  Put16(extensible, 22);      // cbSize
-  Put16(extensible, 16);      // valid bits
-  Put32(extensible, 3);       // channel mask
-  Put16(extensible, 1);       // PCM sub-format...
+  Put16(extensible, 22);  // cbSize
+  Put16(extensible, 16);  // valid bits
+  Put32(extensible, 3);   // channel mask
+  Put16(extensible, 1);   // PCM sub-format...
   const uint8_t tail[14] = {0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
   extensible.insert(extensible.end(), tail, tail + 14);
 
@@ -82,16 +82,27 @@ TEST(WavDecoding, AcceptsPcmOf8And16BitsMonoAndStereo) {
     std::vector<int16_t> pcm;
   } cases[] = {
       {"16-bit mono", Wav({}, Pcm16({0, 1000, -32768, 32767})), 1, 22050, {0, 1000, -32768, 32767}},
-      {"16-bit stereo", Wav({.channels = 2, .rate = 44100}, Pcm16({1, -1, 2, -2})), 2, 44100,
+      {"16-bit stereo",
+       Wav({.channels = 2, .rate = 44100}, Pcm16({1, -1, 2, -2})),
+       2,
+       44100,
        {1, -1, 2, -2}},
       // 8-bit is unsigned around 128.
-      {"8-bit mono", Wav({.rate = 8000, .bits = 8}, {0x80, 0x00, 0xFF}), 1, 8000,
+      {"8-bit mono",
+       Wav({.rate = 8000, .bits = 8}, {0x80, 0x00, 0xFF}),
+       1,
+       8000,
        {0, -32768, 32512}},
-      {"8-bit stereo, odd data padded", Wav({.channels = 2, .bits = 8}, {0x80, 0x81, 0x7F}), 2,
-       22050, {0, 256}},
+      {"8-bit stereo, odd data padded",
+       Wav({.channels = 2, .bits = 8}, {0x80, 0x81, 0x7F}),
+       2,
+       22050,
+       {0, 256}},
       {"extensible PCM", Riff({{"fmt ", extensible}, {"data", Pcm16({5, 6})}}), 2, 22050, {5, 6}},
       {"unknown chunks skipped, data before fmt",
-       Riff({{"LIST", {'a', 'b', 'c'}}, {"data", Pcm16({7})}, {"fmt ", FmtBody({})}}), 1, 22050,
+       Riff({{"LIST", {'a', 'b', 'c'}}, {"data", Pcm16({7})}, {"fmt ", FmtBody({})}}),
+       1,
+       22050,
        {7}},
       {"partial last frame dropped", Wav({.channels = 2}, Pcm16({1, 2, 3})), 2, 22050, {1, 2}},
   };
