@@ -89,6 +89,7 @@ class GameObject : public Object {
   bool activeInHierarchy_ = true;
   bool destroyRequested_ = false;
   bool survivesReload_ = false;
+  bool freed_ = false;  // destroyed; memory goes at the next compaction
 };
 
 template <class T>

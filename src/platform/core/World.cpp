@@ -199,13 +199,8 @@ void World::DestroyNow(GameObject* obj) {
     doomed.push_back(g);
     for (Transform* c : g->transform_->children_) stack.push_back(c->gameObject());
   }
-  for (GameObject* g : doomed) {
-    for (auto& o : objects_)
-      if (o.get() == g) {
-        graveyardObjects_.push_back(std::move(o));
-        break;
-      }
-  }
+  // Freed in Compact: one pass over the objects however many go this frame.
+  for (GameObject* g : doomed) g->freed_ = true;
   needsCompact_ = true;
 }
 
@@ -248,6 +243,8 @@ void World::Compact() {
   behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(),
                                    [](Component* c) { return c->destroyed_; }),
                     behaviours_.end());
+  for (auto& o : objects_)
+    if (o && o->freed_) graveyardObjects_.push_back(std::move(o));
   objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
   graveyardComponents_.clear();
   graveyardObjects_.clear();
