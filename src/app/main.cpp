@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "app/Program.h"
+
+int main(int argc, char** argv) { return sk::RunProgram(argc, argv); }

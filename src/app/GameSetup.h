@@ -1,0 +1,13 @@
+#pragma once
+// Puts the engine systems into a fresh world for the options given.
+#include "app/Options.h"
+#include "platform/core/World.h"
+
+namespace sk {
+
+/// Adds every engine system the run needs (input first) and seeds the
+/// game's random generator from options.seed when given. Headless runs get
+/// a scripted input that the autoplay player drives.
+void BuildWorld(World& world, const Options& options);
+
+}  // namespace sk

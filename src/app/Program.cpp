@@ -1,0 +1,66 @@
+#include "app/Program.h"
+
+#include <chrono>
+#include <cstdio>
+#include <random>
+
+#include "app/Availability.h"
+#include "app/GameSetup.h"
+#include "app/HeadlessRunner.h"
+#include "app/Options.h"
+#include "platform/core/Log.h"
+
+namespace sk {
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+int Refuse(const std::string& what) {
+  std::fprintf(stderr, "skewer: %s\n", what.c_str());
+  return kUsageError;
+}
+
+int RunHeadless(const Options& options) {
+  World world;
+  BuildWorld(world, options);
+  Log::Info(std::string("Skewer ") + SKEWER_VERSION + " headless, seed " +
+            std::to_string(*options.seed));
+  HeadlessRunner runner(world, options.levels, options.simSeconds);
+  const auto start = std::chrono::steady_clock::now();
+  runner.Run();
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (options.stats) {
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "stats: %ld frames, %.3f s game time, %.3f s wall time, %.0f fps",
+                  runner.frames(), runner.simSeconds(), wall,
+                  wall > 0.0 ? static_cast<double>(runner.frames()) / wall : 0.0);
+    Log::Info(line);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int RunProgram(int argc, const char* const* argv) {
+  ParsedOptions parsed = ParseOptions(argc, argv);
+  if (!parsed.ok()) return Refuse(parsed.error + "; try --help");
+  Options options = parsed.options;
+  if (options.help) {
+    std::fputs(HelpText().c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("%s\n", VersionText().c_str());
+    return 0;
+  }
+  if (std::string missing = UnavailableFeature(options); !missing.empty())
+    return Refuse(missing + " is not available yet");
+  // An unseeded run still logs its seed, so it can be repeated with --seed.
+  if (!options.seed) options.seed = std::random_device{}();
+  return RunHeadless(options);
+}
+
+}  // namespace sk
