@@ -6,6 +6,7 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include "platform/core/GameObject.h"
+#include "platform/math/Rotation.h"
 #include "platform/core/World.h"
 
 namespace sk {
@@ -13,34 +14,8 @@ namespace sk {
 namespace {
 uint64_t g_poseClock = 0;
 
-Quaternion FromEuler(const Vector3& deg) {
-  // z first, then x, then y: the order the game's rotations are given in.
-  Vector3 r = glm::radians(deg);
-  return glm::angleAxis(r.y, Vector3(0, 1, 0)) * glm::angleAxis(r.x, Vector3(1, 0, 0)) *
-         glm::angleAxis(r.z, Vector3(0, 0, 1));
-}
-
-Vector3 ToEuler(const Quaternion& q) {
-  // Inverse of FromEuler (Y * X * Z); angles in 0..360.
-  glm::mat3 m = glm::mat3_cast(glm::normalize(q));
-  float sx = -m[2][1];
-  sx = std::clamp(sx, -1.0f, 1.0f);
-  float x = std::asin(sx);
-  float y, z;
-  if (std::abs(sx) < 0.9999f) {
-    y = std::atan2(m[2][0], m[2][2]);
-    z = std::atan2(m[0][1], m[1][1]);
-  } else {
-    y = std::atan2(-m[0][2], m[0][0]);
-    z = 0.0f;
-  }
-  Vector3 deg = glm::degrees(Vector3(x, y, z));
-  for (int i = 0; i < 3; ++i) {
-    if (deg[i] < 0.0f) deg[i] += 360.0f;
-    if (deg[i] >= 360.0f) deg[i] -= 360.0f;
-  }
-  return deg;
-}
+Quaternion FromEuler(const Vector3& deg) { return Euler(deg.x, deg.y, deg.z); }
+Vector3 ToEuler(const Quaternion& q) { return EulerAngles(q); }
 }  // namespace
 
 Transform::Transform() { frameCallbacks_ = false; }

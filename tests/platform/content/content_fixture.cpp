@@ -19,13 +19,6 @@ struct EnumTraits<contenttest::Mood> {
   }
 };
 
-// Stand-in until the math module's definition is linked; the strong one wins then.
-__attribute__((weak)) Quaternion QuaternionFromEulerDegrees(const Vector3& degrees) {
-  Vector3 r = glm::radians(degrees);
-  return glm::angleAxis(r.y, Vector3(0, 1, 0)) * glm::angleAxis(r.x, Vector3(1, 0, 0)) *
-         glm::angleAxis(r.z, Vector3(0, 0, 1));
-}
-
 }  // namespace sk
 
 namespace contenttest {

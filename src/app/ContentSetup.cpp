@@ -1,0 +1,28 @@
+#include "app/ContentSetup.h"
+
+#include "audio/AudioComponents.h"
+#include "platform/animation/Animator.h"
+#include "platform/audio/AudioContent.h"
+#include "platform/camera/CameraContent.h"
+#include "platform/content/ContentLibrary.h"
+#include "platform/path/PathContent.h"
+#include "platform/ui/Ui.h"
+
+namespace sk {
+
+void RegisterAllContent(ContentLibrary& library) {
+  ComponentRegistry& r = library.components();
+  // Engine
+  RegisterAnimationComponents(r);
+  RegisterCameraComponents(r);
+  RegisterPathComponents(r);
+  RegisterUiComponents(r);
+  RegisterAudioAssets(library);
+  library.RegisterAssetLoader<AnimatorController>(
+      std::function<std::shared_ptr<const AnimatorController>(const std::string&, std::string&)>(
+          &AnimatorController::Load));
+  // Game
+  RegisterAudioComponents(r);
+}
+
+}  // namespace sk
