@@ -3,6 +3,7 @@
 # lands on stdout and stderr.   bash tests/cli.sh <path to skewer> <build dir>
 set -uo pipefail
 SKEWER="$1"
+BUILD="${2:-$(dirname "$1")}"
 TMP="$(mktemp -d)"
 trap 'rm -rf "$TMP"' EXIT
 failures=0
@@ -59,6 +60,16 @@ run --headless --sim-seconds 0.5 --seed 42 --stats
 [ "$status" -eq 0 ] || fail "a seeded run exited $status"
 grep -qxF "[info] Skewer $version headless, seed 42" "$TMP/err" || fail "the seed is not logged: $(cat "$TMP/err")"
 grep -qE '^\[info\] stats: 30 frames, 0\.500 s game time' "$TMP/err" || fail "--stats: $(cat "$TMP/err")"
+
+run --check-content
+[ "$status" -eq 0 ] || fail "--check-content on the shipped content exited $status: $(cat "$TMP/err")"
+
+mkdir -p "$TMP/badcontent/templates"
+cp -r "$BUILD/content/." "$TMP/badcontent/"
+echo '{"name": "Broken", "components": [{"type": "NoSuchThing"}]}' > "$TMP/badcontent/templates/broken.json"
+run --check-content --content "$TMP/badcontent"
+[ "$status" -ne 0 ] || fail "--check-content accepted a template with an unknown component type"
+grep -q "templates/broken.json" "$TMP/err" || fail "--check-content did not name the bad file: $(cat "$TMP/err")"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed" >&2

@@ -2,17 +2,26 @@
 
 #include <memory>
 
+#include "platform/animation/Animator.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/camera/CameraRigSystem.h"
+#include "platform/clients/Clients.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
 
 namespace sk {
 
-void BuildWorld(World& world, const Options& options) {
+void BuildWorld(World& world, const Options& options, const std::string& dataFolder) {
   if (options.seed) world.random().InitState(*options.seed);
 
   // The window run swaps in its own backend once it has a window.
   auto* input = world.AddSystem(std::make_unique<Input>());
   if (options.headless) input->SetBackend(std::make_unique<ScriptedInput>());
+  world.AddSystem(std::make_unique<AnimationSystem>());
+  world.AddSystem(std::make_unique<CameraRigSystem>());
+  world.AddSystem(std::make_unique<AudioSystem>(options.headless ? AudioSystem::Mode::Headless
+                                                                 : AudioSystem::Mode::Device));
+  world.AddSystem(std::make_unique<Clients>(dataFolder));
 }
 
 }  // namespace sk

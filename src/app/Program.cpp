@@ -2,9 +2,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <random>
 
 #include "app/Availability.h"
+#include "app/ContentSetup.h"
+#include "platform/content/ContentLibrary.h"
 #include "app/GameSetup.h"
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
@@ -21,11 +24,40 @@ int Refuse(const std::string& what) {
   return kUsageError;
 }
 
+// Opens the content folder and registers everything it may name; null (with a
+// one-line message already printed) when the folder or its project is unusable.
+std::unique_ptr<ContentLibrary> OpenContent(const Options& options) {
+  auto library = std::make_unique<ContentLibrary>(ContentLibrary::FindRoot(options.contentDir));
+  RegisterAllContent(*library);
+  std::string error;
+  if (!library->LoadProject(error)) {
+    std::fprintf(stderr, "skewer: content: %s\n", error.c_str());
+    return nullptr;
+  }
+  return library;
+}
+
+int CheckContent(const Options& options) {
+  auto library = OpenContent(options);
+  if (!library) return 1;
+  std::string error;
+  if (!library->CheckAll(error)) {
+    std::fprintf(stderr, "skewer: content: %s\n", error.c_str());
+    return 1;
+  }
+  Log::Info("Content OK: " + library->root());
+  return 0;
+}
+
 int RunHeadless(const Options& options) {
+  auto library = OpenContent(options);
+  if (!library) return 1;
   World world;
-  BuildWorld(world, options);
+  BuildWorld(world, options, options.dataDir);
   Log::Info(std::string("Skewer ") + SKEWER_VERSION + " headless, seed " +
             std::to_string(*options.seed));
+  library->InstallSceneBuilder(world);
+  world.LoadSceneNow(0);
   HeadlessRunner runner(world, options.levels, options.simSeconds);
   const auto start = std::chrono::steady_clock::now();
   runner.Run();
@@ -56,6 +88,7 @@ int RunProgram(int argc, const char* const* argv) {
     std::printf("%s\n", VersionText().c_str());
     return 0;
   }
+  if (options.checkContent) return CheckContent(options);
   if (std::string missing = UnavailableFeature(options); !missing.empty())
     return Refuse(missing + " is not available yet");
   // An unseeded run still logs its seed, so it can be repeated with --seed.
