@@ -8,6 +8,7 @@
 #include "platform/clients/Clients.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/ui/UiEventSystem.h"
 
 namespace sk {
 
@@ -22,6 +23,7 @@ void BuildWorld(World& world, const Options& options, const std::string& dataFol
   world.AddSystem(std::make_unique<AudioSystem>(options.headless ? AudioSystem::Mode::Headless
                                                                  : AudioSystem::Mode::Device));
   world.AddSystem(std::make_unique<Clients>(dataFolder));
+  world.AddSystem(std::make_unique<UiEventSystem>());
 }
 
 }  // namespace sk
