@@ -8,6 +8,7 @@
 #include "platform/clients/Clients.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/tween/TweenSystem.h"
 #include "platform/ui/UiEventSystem.h"
 
 namespace sk {
@@ -24,6 +25,7 @@ void BuildWorld(World& world, const Options& options, const std::string& dataFol
                                                                  : AudioSystem::Mode::Device));
   world.AddSystem(std::make_unique<Clients>(dataFolder));
   world.AddSystem(std::make_unique<UiEventSystem>());
+  world.AddSystem(std::make_unique<TweenSystem>());
 }
 
 }  // namespace sk
