@@ -7,6 +7,7 @@
 #include "platform/content/ContentLibrary.h"
 #include "platform/path/PathContent.h"
 #include "platform/ui/Ui.h"
+#include "progress/SaveData.h"
 
 namespace sk {
 
@@ -23,6 +24,7 @@ void RegisterAllContent(ContentLibrary& library) {
           &AnimatorController::Load));
   // Game
   RegisterAudioComponents(r);
+  RegisterProgressSaveComponents(r);
 }
 
 }  // namespace sk

@@ -1,0 +1,86 @@
+#include "platform/files/DataFolder.h"
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace sk {
+
+namespace {
+
+struct State {
+  std::string requested;
+  std::string path;
+  std::string error;
+  bool prepared = false;
+};
+
+State& S() {
+  static State s;
+  return s;
+}
+
+std::string WithoutTrailingSeparators(std::string p) {
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  return p;
+}
+
+bool MakeFolder(const std::string& dir, std::string& error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::is_directory(dir, ec)) return true;
+  if (fs::exists(dir, ec)) {
+    error = "data folder " + dir + " exists but is not a folder";
+    return false;
+  }
+  fs::create_directories(dir, ec);
+  if (ec) {
+    error = "cannot create data folder " + dir + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void DataFolder::SetPath(const std::string& dir) {
+  Reset();
+  S().requested = dir;
+}
+
+bool DataFolder::Prepare() {
+  State& s = S();
+  if (s.prepared) return s.error.empty();
+  s.prepared = true;
+  s.path.clear();
+  s.error.clear();
+  std::string dir;
+  if (!s.requested.empty()) {
+    dir = WithoutTrailingSeparators(s.requested);
+  } else {
+    // Empty organisation: the folder is <XDG_DATA_HOME or ~/.local/share>/skewer.
+    char* pref = SDL_GetPrefPath("", "skewer");
+    if (!pref) {
+      s.error = std::string("no per-user data folder (") + SDL_GetError() +
+                "); pass --data-dir DIR to choose one";
+      return false;
+    }
+    dir = WithoutTrailingSeparators(pref);
+    SDL_free(pref);
+  }
+  if (!MakeFolder(dir, s.error)) return false;
+  s.path = dir;
+  return true;
+}
+
+const std::string& DataFolder::path() {
+  Prepare();
+  return S().path;
+}
+
+const std::string& DataFolder::error() { return S().error; }
+
+void DataFolder::Reset() { S() = State{}; }
+
+}  // namespace sk
