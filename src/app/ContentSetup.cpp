@@ -1,12 +1,15 @@
 #include "app/ContentSetup.h"
 
+#include "aim/AimContent.h"
 #include "audio/AudioComponents.h"
+#include "level/LevelContent.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioContent.h"
 #include "platform/camera/CameraContent.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/path/PathContent.h"
 #include "platform/ui/Ui.h"
+#include "progress/HudContent.h"
 #include "progress/SaveData.h"
 
 namespace sk {
@@ -25,6 +28,9 @@ void RegisterAllContent(ContentLibrary& library) {
   // Game
   RegisterAudioComponents(r);
   RegisterProgressSaveComponents(r);
+  RegisterLevelComponents(r);
+  RegisterHudComponents(r);
+  RegisterAimComponents(r);
 }
 
 }  // namespace sk
