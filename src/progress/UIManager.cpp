@@ -21,8 +21,8 @@ Tween Fade(CanvasGroup* group, float alpha, float duration) {
 Tween Fill(Image* image, float fill, float duration) {
   return TweenSystem::Of(image->world())
       .To(
-          image, [image] { return image->fillAmount; },
-          [image](float f) { image->fillAmount = f; }, fill, duration);
+          image, [image] { return image->fillAmount; }, [image](float f) { image->fillAmount = f; },
+          fill, duration);
 }
 
 namespace {
