@@ -8,6 +8,7 @@
 #include "platform/path/PathContent.h"
 #include "platform/ui/Ui.h"
 #include "progress/SaveData.h"
+#include "services/ServicesComponents.h"
 
 namespace sk {
 
@@ -25,6 +26,7 @@ void RegisterAllContent(ContentLibrary& library) {
   // Game
   RegisterAudioComponents(r);
   RegisterProgressSaveComponents(r);
+  RegisterServicesComponents(r);
 }
 
 }  // namespace sk
