@@ -1,6 +1,7 @@
 #include "app/ContentSetup.h"
 
 #include "audio/AudioComponents.h"
+#include "enemies/EnemyMove.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioContent.h"
 #include "platform/camera/CameraContent.h"
@@ -27,6 +28,7 @@ void RegisterAllContent(ContentLibrary& library) {
   RegisterAudioComponents(r);
   RegisterProgressSaveComponents(r);
   RegisterServicesComponents(r);
+  RegisterEnemyMove(r);
 }
 
 }  // namespace sk
