@@ -2,6 +2,7 @@
 
 #include "aim/AimContent.h"
 #include "audio/AudioComponents.h"
+#include "enemies/EnemyMove.h"
 #include "level/LevelContent.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioContent.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/Ui.h"
 #include "progress/HudContent.h"
 #include "progress/SaveData.h"
+#include "services/ServicesComponents.h"
 
 namespace sk {
 
@@ -28,6 +30,8 @@ void RegisterAllContent(ContentLibrary& library) {
   // Game
   RegisterAudioComponents(r);
   RegisterProgressSaveComponents(r);
+  RegisterServicesComponents(r);
+  RegisterEnemyMove(r);
   RegisterLevelComponents(r);
   RegisterHudComponents(r);
   RegisterAimComponents(r);

@@ -139,12 +139,10 @@ GameScene::TempDir::~TempDir() {
 GameScene::GameScene(std::vector<TemplateRef> levels, int currentLevel, int coins) {
   DataFolder::SetPath(dir_.path);
   SaveData::ResetClassStateForTest();
-  UIManager::interstitial = {};
   Options options;
   options.headless = true;
   options.seed = 7;
   BuildWorld(world, options, dir_.path);
-  AnalyticsClient::Builder(Clients::Of(world).analytics).Build("test-key");
   Content().InstallSceneBuilder(world);
   world.LoadSceneNow(0);
   // The keeper has loaded (a fresh record); the level starts at the first frame.
@@ -156,7 +154,6 @@ GameScene::GameScene(std::vector<TemplateRef> levels, int currentLevel, int coin
 GameScene::~GameScene() {
   SaveData::ResetClassStateForTest();
   DataFolder::Reset();
-  UIManager::interstitial = {};
 }
 
 void GameScene::Frames(int n, float dt) {

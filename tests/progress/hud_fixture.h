@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/ContentSetup.h"
+#include "platform/clients/Clients.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -31,10 +32,10 @@ class HudTest : public ::testing::Test {
     dir = mkdtemp(tmpl.data());
     sk::SaveData::ResetClassStateForTest();
     sk::SaveData::savePath = dir + "/player.dat";
-    sk::UIManager::interstitial = {};
     input = world.AddSystem(std::make_unique<sk::Input>())
                 ->SetBackend(std::make_unique<sk::ScriptedInput>());
     world.AddSystem(std::make_unique<sk::UiEventSystem>());
+    clients = world.AddSystem(std::make_unique<sk::Clients>(dir));
     tweens = &sk::TweenSystem::Of(world);
     sk::Log::SetQuiet(true);
     sk::Log::StartCapture();
@@ -43,7 +44,6 @@ class HudTest : public ::testing::Test {
     sk::Log::StopCapture();
     sk::Log::SetQuiet(false);
     sk::SaveData::ResetClassStateForTest();
-    sk::UIManager::interstitial = {};
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
   }
@@ -72,6 +72,7 @@ class HudTest : public ::testing::Test {
   std::string dir;
   sk::World world;
   sk::ScriptedInput* input;
+  sk::Clients* clients;
   sk::TweenSystem* tweens;
 };
 

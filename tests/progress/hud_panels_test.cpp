@@ -9,6 +9,7 @@
 #include "platform/camera/Screen.h"
 #include "platform/ui/Ui.h"
 #include "progress/SaveFile.h"
+#include "services/Admob.h"
 
 using namespace sk;
 using namespace hudtest;
@@ -93,17 +94,18 @@ TEST_F(Panels, SceneStartFadesTheCoverOutHidesThePanelsAndPicksTheHint) {
 TEST_F(Panels, AWinPaysTheScoreIntoTheSaveFileBeforeThePanelHasFadedIn) {
   struct Case {
     const char* name;
-    bool hooked;
-    bool loaded;
+    bool adComponent;
+    float secondsBeforeWin;  // the interstitial loads about 1 s after the ads start
+    bool adShown;
   };
-  for (const Case& c :
-       {Case{"no ad component", false, false}, Case{"interstitial not loaded", true, false},
-        Case{"interstitial loaded", true, true}}) {
+  for (const Case& c : {Case{"no ad component", false, 2.0f, false},
+                        Case{"interstitial still loading", true, 0.2f, false},
+                        Case{"interstitial loaded", true, 2.0f, true}}) {
     SCOPED_TRACE(c.name);
-    int shown = 0;
-    UIManager::interstitial = {};
-    if (c.hooked) UIManager::interstitial = {[&] { return c.loaded; }, [&] { ++shown; }};
+    GameObject* ads = nullptr;
+    if (c.adComponent) (ads = world.CreateGameObject("Admob"))->AddComponent<Admob>();
     UIManager* ui = StartHud(3, 120);
+    Seconds(c.secondsBeforeWin);
     ui->AddScore(50);
     ui->AddScore(7);
     ui->Win();
@@ -115,18 +117,21 @@ TEST_F(Panels, AWinPaysTheScoreIntoTheSaveFileBeforeThePanelHasFadedIn) {
     EXPECT_EQ(saved.GetRestartedInRow(), 0);
     EXPECT_EQ(saved.totalLevels, 0);
     EXPECT_FALSE(saved.restarted);
-    EXPECT_EQ(shown, c.loaded ? 1 : 0);
     CanvasGroup* panel = ui->winPanel.Get();
     EXPECT_TRUE(panel->gameObject()->activeSelf());
     EXPECT_FALSE(ui->lostPanel->gameObject()->activeSelf());
     Seconds(0.2f);
+    EXPECT_EQ(clients->ads.cardShowing(), c.adShown);
     EXPECT_GT(panel->alpha, 0.0f);
     Seconds(0.2f);
     EXPECT_LT(panel->alpha, 1.0f);
     Seconds(0.1f);
     EXPECT_EQ(panel->alpha, 1.0f);
+    clients->ads.Close();
     world.Destroy(ui->gameObject());
+    if (ads) world.Destroy(ads);
     world.Frame(kFrame);
+    SaveData::data = PlayerData{};
   }
 }
 
