@@ -184,6 +184,9 @@ void PhysicsWorldImpl::ApplyBodySettings(BodySlot& b) {
       btVector3(free(RC::FreezePositionX), free(RC::FreezePositionY), free(RC::FreezePositionZ)));
   body->setAngularFactor(
       btVector3(free(RC::FreezeRotationX), free(RC::FreezeRotationY), free(RC::FreezeRotationZ)));
+  // Bullet's factors scale forces and impulses only: drop what already moves on a frozen axis.
+  body->setLinearVelocity(body->getLinearVelocity() * body->getLinearFactor());
+  body->setAngularVelocity(body->getAngularVelocity() * body->getAngularFactor());
   ApplySleepThresholds(b);
 
   if (!kinematicChanged) {

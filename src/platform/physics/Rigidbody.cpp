@@ -29,7 +29,7 @@ Vector3 Rigidbody::velocity() const {
 
 void Rigidbody::SetVelocity(const Vector3& v) {
   if (btRigidBody* b = physics_ ? physics_->Prepare(slot_) : nullptr) {
-    b->setLinearVelocity(ToBt(v));
+    b->setLinearVelocity(ToBt(v) * b->getLinearFactor());
     b->activate(true);
   }
 }
@@ -40,7 +40,7 @@ Vector3 Rigidbody::angularVelocity() const {
 
 void Rigidbody::SetAngularVelocity(const Vector3& w) {
   if (btRigidBody* b = physics_ ? physics_->Prepare(slot_) : nullptr) {
-    b->setAngularVelocity(ToBt(w));
+    b->setAngularVelocity(ToBt(w) * b->getAngularFactor());
     b->activate(true);
   }
 }

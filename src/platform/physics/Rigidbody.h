@@ -17,7 +17,8 @@ enum class ForceMode {
   VelocityChange,  ///< m/s (rad/s), at once, mass ignored
 };
 
-/// Freeze flags along world axes; combine with |.
+/// Freeze flags along world axes; combine with |. A frozen axis keeps no
+/// velocity, whether from forces, contacts or SetVelocity.
 enum class RigidbodyConstraints : uint32_t {
   None = 0,
   FreezePositionX = 1 << 1,

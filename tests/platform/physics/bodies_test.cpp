@@ -1,6 +1,8 @@
 // Rigid bodies: forces, explosions, kinematic switching, compounds, hierarchy.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "PhysicsScene.h"
 
 namespace sk::test {
@@ -62,6 +64,40 @@ TEST(Forces, ModesScaleByMassAndStep) {
     rb->AddForce(Vector3(10, 0, 0), c.mode);
     s.world.Frame(0.02f);
     EXPECT_NEAR(rb->velocity().x, c.expectedSpeed, 1e-4f) << static_cast<int>(c.mode);
+  }
+}
+
+TEST(Settings, DragAndFreezeFlagsShapeTheMotion) {
+  struct Case {
+    const char* name;
+    void (*set)(Rigidbody&);
+    Vector3 expectedVelocity, expectedAngular;  // after 1 s from v = (2, 0, 0), ω = (0, 0, 3)
+  } cases[] = {
+      // Velocity shrinks by 1/(1 + drag·dt) each 0.02 s step.
+      {"Drag", [](Rigidbody& rb) { rb.drag = 1.0f; }, Vector3(2.0f / std::pow(1.02f, 50.0f), 0, 0),
+       Vector3(0, 0, 3)},
+      {"AngularDrag", [](Rigidbody& rb) { rb.angularDrag = 2.0f; }, Vector3(2, 0, 0),
+       Vector3(0, 0, 3.0f / std::pow(1.04f, 50.0f))},
+      {"FreezePositionX",
+       [](Rigidbody& rb) { rb.constraints = RigidbodyConstraints::FreezePositionX; }, Vector3(0),
+       Vector3(0, 0, 3)},
+      {"FreezeRotation",
+       [](Rigidbody& rb) { rb.constraints = RigidbodyConstraints::FreezeRotation; },
+       Vector3(2, 0, 0), Vector3(0)},
+  };
+  for (const Case& c : cases) {
+    PhysicsScene s;
+    GameObject* go = s.Object("b", Vector3(0));
+    s.Sphere(go, 0.5f);
+    Rigidbody* rb = s.Body(go);
+    rb->useGravity = false;
+    rb->angularDrag = 0.0f;
+    c.set(*rb);
+    rb->SetVelocity(Vector3(2, 0, 0));
+    rb->SetAngularVelocity(Vector3(0, 0, 3));
+    for (int i = 0; i < 50; ++i) s.world.Frame(0.02f);
+    EXPECT_NEAR(glm::length(rb->velocity() - c.expectedVelocity), 0.0f, 1e-3f) << c.name;
+    EXPECT_NEAR(glm::length(rb->angularVelocity() - c.expectedAngular), 0.0f, 1e-3f) << c.name;
   }
 }
 
