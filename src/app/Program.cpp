@@ -101,8 +101,9 @@ void StartGame(World& world, RunSetup& setup) {
 
 void LogRunStats(long frames, double gameSeconds, double wallSeconds) {
   char line[160];
-  std::snprintf(line, sizeof line, "stats: %ld frames, %.3f s game time, %.3f s wall time, %.0f fps",
-                frames, gameSeconds, wallSeconds,
+  std::snprintf(line, sizeof line,
+                "stats: %ld frames, %.3f s game time, %.3f s wall time, %.0f fps", frames,
+                gameSeconds, wallSeconds,
                 wallSeconds > 0.0 ? static_cast<double>(frames) / wallSeconds : 0.0);
   Log::Info(line);
 }
@@ -136,8 +137,9 @@ int RunWindow(const Options& options) {
   // Declared before the world: the world's renderer frees GL objects in its context.
   std::unique_ptr<Window> window = Window::Create(settings, error);
   if (!window)
-    return Fail("cannot open the game window: " + error +
-                " (--headless runs without one; SDL_VIDEODRIVER=offscreen renders with no display)");
+    return Fail(
+        "cannot open the game window: " + error +
+        " (--headless runs without one; SDL_VIDEODRIVER=offscreen renders with no display)");
   GlRendererSettings glSettings;
   glSettings.esShaders = window->gles();
   std::unique_ptr<GlRenderer> gl = GlRenderer::Create(glSettings, error);

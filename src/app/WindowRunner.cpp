@@ -12,14 +12,12 @@ namespace sk {
 
 namespace {
 double SteadySeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 }  // namespace
 
-WindowRunner::WindowRunner(World& world, Window& window, SdlInput* input,
-                           std::optional<int> levels, std::optional<double> simSeconds,
-                           Clock clock)
+WindowRunner::WindowRunner(World& world, Window& window, SdlInput* input, std::optional<int> levels,
+                           std::optional<double> simSeconds, Clock clock)
     : world_(world),
       window_(window),
       input_(input),

@@ -1,5 +1,3 @@
-#include "app/GameScenes.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "app/ContentSetup.h"
+#include "app/GameScenes.h"
 #include "app/GameSetup.h"
 #include "app/LevelEndings.h"
 #include "level/GameManager.h"

@@ -1,5 +1,3 @@
-#include "app/WindowRunner.h"
-
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -9,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/WindowRunner.h"
 #include "app/WindowSize.h"
 #include "platform/camera/Screen.h"
 #include "platform/input/Input.h"
@@ -66,8 +65,8 @@ class WindowRunnerTest : public ::testing::Test {
     if (!window) GTEST_SKIP() << "no window: " << error;
     window->PollEvents();  // whatever the window system queued
     window->CancelClose();
-    input = world.AddSystem(std::make_unique<Input>())->SetBackend(
-        std::make_unique<SdlInput>(kWidth, kHeight, kWidth, kHeight));
+    input = world.AddSystem(std::make_unique<Input>())
+                ->SetBackend(std::make_unique<SdlInput>(kWidth, kHeight, kWidth, kHeight));
     script = world.CreateGameObject("script")->AddComponent<FrameScript>();
   }
   void TearDown() override {
@@ -93,8 +92,13 @@ class WindowRunnerTest : public ::testing::Test {
 TEST(WindowRunnerTime, AFrameAdvancesTheGameByItsMeasuredTimeUpToAThirdOfASecond) {
   const struct {
     double measured, game;
-  } cases[] = {{-0.5, 0.0}, {0.0, 0.0}, {0.004, 0.004}, {1.0 / 60.0, 1.0 / 60.0},
-               {1.0 / 3.0, 1.0 / 3.0}, {0.34, 1.0 / 3.0}, {30.0, 1.0 / 3.0}};
+  } cases[] = {{-0.5, 0.0},
+               {0.0, 0.0},
+               {0.004, 0.004},
+               {1.0 / 60.0, 1.0 / 60.0},
+               {1.0 / 3.0, 1.0 / 3.0},
+               {0.34, 1.0 / 3.0},
+               {30.0, 1.0 / 3.0}};
   for (const auto& c : cases)
     EXPECT_DOUBLE_EQ(WindowRunner::GameSecondsFor(c.measured), c.game) << c.measured;
 }
@@ -138,8 +142,8 @@ TEST_F(WindowRunnerTest, ClosingOrEscapeEndsTheRunAfterTheFrameThatSawIt) {
     script->at = {{3, [&] { Push(c.event); }}};
     WindowRunner runner(world, *window, input, std::nullopt, 1.0, Scripted({0.0}));
     const auto reason = runner.Run();
-    EXPECT_EQ(reason, c.closes ? WindowRunner::StopReason::Closed
-                               : WindowRunner::StopReason::SimSeconds);
+    EXPECT_EQ(reason,
+              c.closes ? WindowRunner::StopReason::Closed : WindowRunner::StopReason::SimSeconds);
     if (c.closes) {
       EXPECT_EQ(runner.frames(), 3);
     }
@@ -171,7 +175,8 @@ TEST_F(WindowRunnerTest, PointerEventsReachTheGameInScreenPixelsAndFollowResizes
   };
   script->at = {
       {1, [&] { Push(MouseButton(SDL_MOUSEBUTTONDOWN, 10, 20)); }},
-      {2, [&] {
+      {2,
+       [&] {
          // The window grows; its pointer units grow with it.
          SDL_SetWindowSize(sdl, 2 * kWidth, 2 * kHeight);
          SDL_Event e{};
