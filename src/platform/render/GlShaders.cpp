@@ -325,10 +325,11 @@ void main() {
 const char* const kTextVertex = R"(
 layout(location = 0) in vec4 aPosUv;
 uniform vec2 uScreen;
+uniform vec2 uOffset;
 out vec2 vUv;
 void main() {
   vUv = aPosUv.zw;
-  gl_Position = vec4(aPosUv.xy / uScreen * 2.0 - 1.0, 0.0, 1.0);
+  gl_Position = vec4((aPosUv.xy + uOffset) / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
