@@ -16,18 +16,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/World.h"
 
-namespace {
-std::atomic<long> g_allocs{0};
-}
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  g_allocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "alloc_counter.h"
 
 namespace {
 
@@ -50,14 +39,14 @@ void BM_AudioFrame(benchmark::State& state) {
     s->Play();
   }
   world.Frame(1.0f / 60.0f);
-  long before = g_allocs.load();
+  long before = benchalloc::count.load();
   long frames = 0;
   for (auto _ : state) {
     world.Frame(1.0f / 60.0f);
     ++frames;
   }
   state.counters["allocsPerFrame"] =
-      static_cast<double>(g_allocs.load() - before) / static_cast<double>(frames);
+      static_cast<double>(benchalloc::count.load() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_AudioFrame)->Arg(0)->Arg(4)->Arg(16)->Arg(64);
 

@@ -8,19 +8,7 @@
 
 #include "platform/core/World.h"
 
-namespace {
-std::atomic<long> g_allocs{0};
-}
-
-// Counting allocator: the frame loop must not touch the heap in steady state.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  g_allocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "alloc_counter.h"
 
 namespace {
 
@@ -38,13 +26,13 @@ void BM_HeadlessFrame(benchmark::State& state) {
   for (int i = 0; i < n; ++i) world.CreateGameObject("o")->AddComponent<Spinner>();
   world.Frame(1.0f / 60.0f);  // starts everything
   world.Frame(1.0f / 60.0f);
-  long before = g_allocs.load();
+  long before = benchalloc::count.load();
   long frames = 0;
   for (auto _ : state) {
     world.Frame(1.0f / 60.0f);
     ++frames;
   }
-  long allocs = g_allocs.load() - before;
+  long allocs = benchalloc::count.load() - before;
   state.counters["allocsPerFrame"] = static_cast<double>(allocs) / static_cast<double>(frames);
   // Seconds per component per frame (printed with an SI prefix, e.g. 12n).
   state.counters["perComponent"] = benchmark::Counter(

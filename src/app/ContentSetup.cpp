@@ -1,12 +1,19 @@
 #include "app/ContentSetup.h"
 
+#include "aim/AimContent.h"
 #include "audio/AudioComponents.h"
+#include "enemies/EnemyMove.h"
+#include "level/LevelContent.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioContent.h"
 #include "platform/camera/CameraContent.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/path/PathContent.h"
+#include "platform/physics/PhysicsComponents.h"
 #include "platform/ui/Ui.h"
+#include "progress/HudContent.h"
+#include "progress/SaveData.h"
+#include "services/ServicesComponents.h"
 
 namespace sk {
 
@@ -16,6 +23,7 @@ void RegisterAllContent(ContentLibrary& library) {
   RegisterAnimationComponents(r);
   RegisterCameraComponents(r);
   RegisterPathComponents(r);
+  RegisterPhysicsComponents(r);
   RegisterUiComponents(r);
   RegisterAudioAssets(library);
   library.RegisterAssetLoader<AnimatorController>(
@@ -23,6 +31,12 @@ void RegisterAllContent(ContentLibrary& library) {
           &AnimatorController::Load));
   // Game
   RegisterAudioComponents(r);
+  RegisterProgressSaveComponents(r);
+  RegisterServicesComponents(r);
+  RegisterEnemyMove(r);
+  RegisterLevelComponents(r);
+  RegisterHudComponents(r);
+  RegisterAimComponents(r);
 }
 
 }  // namespace sk

@@ -8,6 +8,7 @@
 #include "app/Availability.h"
 #include "app/ContentSetup.h"
 #include "platform/content/ContentLibrary.h"
+#include "platform/files/DataFolder.h"
 #include "app/GameSetup.h"
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
@@ -49,11 +50,21 @@ int CheckContent(const Options& options) {
   return 0;
 }
 
+// Resolves the persistent data folder (--data-dir or the per-user one).
+bool OpenDataFolder(const Options& options) {
+  if (!options.dataDir.empty()) DataFolder::SetPath(options.dataDir);
+  if (!DataFolder::Prepare()) {
+    std::fprintf(stderr, "skewer: %s\n", DataFolder::error().c_str());
+    return false;
+  }
+  return true;
+}
+
 int RunHeadless(const Options& options) {
   auto library = OpenContent(options);
-  if (!library) return 1;
+  if (!library || !OpenDataFolder(options)) return 1;
   World world;
-  BuildWorld(world, options, options.dataDir);
+  BuildWorld(world, options, DataFolder::path());
   Log::Info(std::string("Skewer ") + SKEWER_VERSION + " headless, seed " +
             std::to_string(*options.seed));
   library->InstallSceneBuilder(world);

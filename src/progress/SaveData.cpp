@@ -1,5 +1,7 @@
 #include "progress/SaveData.h"
 
+#include "platform/input/Input.h"
+
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -84,7 +86,8 @@ void SaveData::Awake() {
 }
 
 void SaveData::Update() {
-  if (resetKeyDown && resetKeyDown()) {
+  const Input* input = world().GetSystem<Input>();
+  if (input && input->GetKeyDown(Key::R)) {
     Reset();
     Log::Info("DATA RESET");
   }
@@ -93,7 +96,6 @@ void SaveData::Update() {
 void SaveData::ResetClassStateForTest() {
   data = PlayerData{};
   savePath.clear();
-  resetKeyDown = [] { return false; };
   instance.Reset();
 }
 

@@ -21,9 +21,6 @@ class SaveData : public Component {
   /// The save file: the data folder followed by "/player.dat". Empty while no
   /// data folder is available (then nothing is written).
   static inline std::string savePath;
-  /// True on the frame the reset key goes down. Not pressed until the app wires
-  /// it to the real input.
-  static inline std::function<bool()> resetKeyDown = [] { return false; };
 
   /// Writes data to savePath as the 201-byte stream. Failures are logged and
   /// not retried; data keeps its values. Cost: one atomic write (two fsyncs).

@@ -13,6 +13,8 @@
 #include "platform/core/World.h"
 #include "platform/files/DataFolder.h"
 #include "platform/files/Files.h"
+#include "platform/input/Input.h"
+#include "platform/input/ScriptedInput.h"
 #include "progress/SaveData.h"
 #include "progress/SaveFile.h"
 #include "save_stream_builder.h"
@@ -122,10 +124,13 @@ TEST_F(SaveDataTest, EveryChangingOperationSavesAtOnce) {
 TEST_F(SaveDataTest, ResetKeyWritesAFreshFileAndLogsDataReset) {
   Put(file, Record({1, 3, 50, true, 2}));
   sk::World world;
+  auto* input = world.AddSystem(std::make_unique<sk::Input>());
+  auto* keys = input->SetBackend(std::make_unique<sk::ScriptedInput>());
   AddKeeper(world);
-  int frame = 0;
-  SaveData::resetKeyDown = [&] { return frame == 2; };  // down on one frame only
-  for (frame = 1; frame <= 4; ++frame) world.Frame(1.0f / 60.0f);
+  for (int frame = 1; frame <= 4; ++frame) {
+    if (frame == 2) keys->TapKey(sk::Key::R);  // down in one frame only
+    world.Frame(1.0f / 60.0f);
+  }
   EXPECT_TRUE(Log::Contains("[info] DATA RESET"));
   EXPECT_EQ(Log::CountContaining("DATA RESET"), 1);
   EXPECT_EQ(FieldsOf(SaveData::data), Fields{});

@@ -1,10 +1,13 @@
 #pragma once
 // The outside service clients of one run (ads, analytics, attribution), as
-// one world system so that game code reaches them through its world.
+// one world system so that game code reaches them through its world. The ad
+// network delivers its events from this system's update, on the main thread.
 #include <memory>
 #include <string>
 
+#include "platform/clients/AdNetwork.h"
 #include "platform/clients/Analytics.h"
+#include "platform/clients/Attribution.h"
 #include "platform/core/WorldSystem.h"
 
 namespace sk {
@@ -13,10 +16,21 @@ class World;
 
 class Clients : public WorldSystem {
  public:
-  explicit Clients(std::string dataFolder = "") : analytics(std::move(dataFolder)) {}
-  AnalyticsClient analytics;
+  /// Analytics events go to dataFolder + "/analytics.jsonl"; "" records nothing.
+  explicit Clients(std::string dataFolder = "")
+      : analytics(std::move(dataFolder)), ads([this] { return world_; }) {}
+  Clients(const Clients&) = delete;
+  Clients& operator=(const Clients&) = delete;
 
-  /// The world's clients; a world without them gets a set that records nothing.
+  AnalyticsClient analytics;
+  AdNetworkClient ads;
+  AttributionClient attribution;
+
+  /// Delivers the ad network's due events.
+  void OnUpdate() override { ads.Update(); }
+
+  /// The world's clients; a world without them gets a set whose analytics
+  /// records nothing.
   static Clients& Of(World& world);
 };
 

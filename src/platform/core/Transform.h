@@ -2,18 +2,10 @@
 // Position, rotation and scale of a GameObject, relative to its parent.
 #include <vector>
 
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
-
 #include "platform/core/Component.h"
+#include "platform/math/Types.h"
 
 namespace sk {
-
-using Vector2 = glm::vec2;
-using Vector3 = glm::vec3;
-using Vector4 = glm::vec4;
-using Quaternion = glm::quat;
-using Matrix4 = glm::mat4;
 
 /// Every GameObject has exactly one; it cannot be removed.
 /// World values are cached and recomputed after a local change above them.

@@ -1,0 +1,20 @@
+#include "platform/clients/Attribution.h"
+
+#include "platform/core/Log.h"
+
+namespace sk {
+
+void AttributionClient::Start(bool debug, const std::string& developerKey,
+                              const std::string& appId) {
+  debug_ = debug;
+  developerKey_ = developerKey;
+  appId_ = appId;
+  ++startCount_;
+  std::string line = "Attribution: started";
+  if (debug) line += " in debug mode";
+  if (developerKey.empty()) line += " without a developer key";
+  if (appId.empty()) line += " without an app id";
+  Log::Info(line);
+}
+
+}  // namespace sk
