@@ -7,6 +7,8 @@
 #include "platform/camera/CameraContent.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/path/PathContent.h"
+#include "platform/physics/PhysicsComponents.h"
+#include "platform/ragdoll/Puppet.h"
 #include "platform/ui/Ui.h"
 #include "progress/SaveData.h"
 #include "services/ServicesComponents.h"
@@ -19,6 +21,8 @@ void RegisterAllContent(ContentLibrary& library) {
   RegisterAnimationComponents(r);
   RegisterCameraComponents(r);
   RegisterPathComponents(r);
+  RegisterPhysicsComponents(r);
+  RegisterRagdollComponents(r);
   RegisterUiComponents(r);
   RegisterAudioAssets(library);
   library.RegisterAssetLoader<AnimatorController>(
