@@ -10,7 +10,11 @@
 #include "platform/content/ContentLibrary.h"
 #include "platform/path/PathContent.h"
 #include "platform/physics/PhysicsComponents.h"
+<<<<<<< HEAD
 #include "platform/render/RenderContent.h"
+=======
+#include "platform/ragdoll/Puppet.h"
+>>>>>>> h-ragdoll
 #include "platform/ui/Ui.h"
 #include "progress/HudContent.h"
 #include "progress/SaveData.h"
@@ -25,7 +29,11 @@ void RegisterAllContent(ContentLibrary& library) {
   RegisterCameraComponents(r);
   RegisterPathComponents(r);
   RegisterPhysicsComponents(r);
+<<<<<<< HEAD
   RegisterRenderContent(library);
+=======
+  RegisterRagdollComponents(r);
+>>>>>>> h-ragdoll
   RegisterUiComponents(r);
   RegisterAudioAssets(library);
   library.RegisterAssetLoader<AnimatorController>(
