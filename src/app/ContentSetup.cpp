@@ -11,6 +11,7 @@
 #include "platform/content/ContentLibrary.h"
 #include "platform/path/PathContent.h"
 #include "platform/physics/PhysicsComponents.h"
+#include "platform/ragdoll/Puppet.h"
 #include "platform/render/RenderContent.h"
 #include "platform/ui/Ui.h"
 #include "progress/HudContent.h"
@@ -26,6 +27,7 @@ void RegisterAllContent(ContentLibrary& library) {
   RegisterCameraComponents(r);
   RegisterPathComponents(r);
   RegisterPhysicsComponents(r);
+  RegisterRagdollComponents(r);
   RegisterRenderContent(library);
   RegisterUiComponents(r);
   RegisterAudioAssets(library);
