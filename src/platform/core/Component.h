@@ -56,6 +56,8 @@ class Component : public Object {
   virtual void OnTriggerEnter(Collider* /*other*/) {}
   virtual void OnTriggerExit(Collider* /*other*/) {}
   virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+  /// A joint on this object broke; breakForce is the force (or torque) that broke it.
+  virtual void OnJointBreak(float /*breakForce*/) {}
 
  private:
   friend class GameObject;

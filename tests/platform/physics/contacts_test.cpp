@@ -1,0 +1,165 @@
+// Trigger enter/exit and collision enter, delivered from real Bullet steps.
+#include <gtest/gtest.h>
+
+#include "PhysicsScene.h"
+
+namespace sk::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+/// Moves its kinematic body along x at a fixed speed, one MovePosition per step.
+class Slider : public Component {
+ public:
+  float speed = 2.0f;
+  void FixedUpdate() override {
+    auto* rb = GetComponent<Rigidbody>();
+    rb->MovePosition(rb->position() + Vector3(speed * world().time().deltaTime(), 0, 0));
+  }
+};
+
+TEST(Triggers, KinematicBodyMovedThroughStaticTriggerEntersAndExitsOnce) {
+  PhysicsScene s;
+  GameObject* gate = s.Object("gate", Vector3(0, 0, 0));
+  s.Box(gate, Vector3(1, 1, 1), /*trigger=*/true);
+  auto* gateLog = gate->AddComponent<Recorder>();
+
+  GameObject* cart = s.Object("cart", Vector3(-3, 0, 0));
+  s.Box(cart, Vector3(0.2f, 0.2f, 0.2f));
+  s.Body(cart, 1.0f, /*kinematic=*/true);
+  cart->AddComponent<Slider>();
+  auto* cartLog = cart->AddComponent<Recorder>();
+
+  s.Run(1.2f);  // cart at x ~ -0.6: about to touch
+  s.Run(0.4f);
+  ASSERT_EQ(gateLog->log, Lines{"enter cart"});
+  // Boxes touch once the cart's centre passes x = -0.6.
+  EXPECT_NEAR(gateLog->positionAtLastEvent.x, 0.0f, 1e-6f);
+  EXPECT_GT(cartLog->positionAtLastEvent.x, -0.65f);
+  EXPECT_LT(cartLog->positionAtLastEvent.x, -0.5f);
+
+  s.Run(1.4f);  // cart at x ~ 2.4: well clear
+  EXPECT_EQ(gateLog->log, (Lines{"enter cart", "exit cart"}));
+  EXPECT_EQ(cartLog->log, (Lines{"enter gate", "exit gate"}));
+  EXPECT_GT(cartLog->positionAtLastEvent.x, 0.55f);
+  EXPECT_LT(cartLog->positionAtLastEvent.x, 0.75f);
+}
+
+// What happens to one side of an overlapping (trigger, body) pair.
+enum class Ending { DestroyCollider, DestroyObject, DisableCollider, DeactivateObject };
+struct EndingCase {
+  const char* name;
+  bool endTrigger;  // end the trigger's side (else the visitor's)
+  Ending ending;
+  bool endedSideHearsExit;
+};
+
+class TriggerPairEnds : public testing::TestWithParam<EndingCase> {};
+
+TEST_P(TriggerPairEnds, SurvivorHearsOneExit) {
+  const EndingCase& c = GetParam();
+  PhysicsScene s;
+  GameObject* zone = s.Object("zone", Vector3(0, 0, 0));
+  s.Box(zone, Vector3(2, 2, 2), /*trigger=*/true);
+  auto* zoneLog = zone->AddComponent<Recorder>();
+  GameObject* ball = s.Object("ball", Vector3(0.3f, 0, 0));
+  s.Sphere(ball, 0.25f);
+  s.Body(ball)->useGravity = false;
+  auto* ballLog = ball->AddComponent<Recorder>();
+  s.Run(0.1f);
+  ASSERT_EQ(zoneLog->log, Lines{"enter ball"});
+  ASSERT_EQ(ballLog->log, Lines{"enter zone"});
+
+  GameObject* ended = c.endTrigger ? zone : ball;
+  Recorder* survivor = c.endTrigger ? ballLog : zoneLog;
+  Recorder* endedLog = c.endTrigger ? zoneLog : ballLog;
+  const std::string survivorHears = c.endTrigger ? "exit zone" : "exit ball";
+  switch (c.ending) {
+    case Ending::DestroyCollider: s.world.Destroy(ended->GetComponent<Collider>()); break;
+    case Ending::DestroyObject: s.world.Destroy(ended); break;
+    case Ending::DisableCollider: ended->GetComponent<Collider>()->enabled = false; break;
+    case Ending::DeactivateObject: ended->SetActive(false); break;
+  }
+  s.Run(0.2f);
+  EXPECT_EQ(survivor->log, (Lines{survivor->log.front(), survivorHears}));
+  if (c.ending == Ending::DisableCollider || c.ending == Ending::DeactivateObject) {
+    EXPECT_EQ(endedLog->log.size(), c.endedSideHearsExit ? 2u : 1u);
+  }
+  EXPECT_EQ(s.physics.colliderCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, TriggerPairEnds,
+    testing::Values(EndingCase{"VisitorColliderDestroyed", false, Ending::DestroyCollider, false},
+                    EndingCase{"VisitorDestroyed", false, Ending::DestroyObject, false},
+                    EndingCase{"VisitorColliderDisabled", false, Ending::DisableCollider, true},
+                    EndingCase{"VisitorDeactivated", false, Ending::DeactivateObject, false},
+                    EndingCase{"TriggerDestroyed", true, Ending::DestroyObject, false},
+                    EndingCase{"TriggerColliderDisabled", true, Ending::DisableCollider, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Triggers, ReenabledColliderEntersAgain) {
+  PhysicsScene s;
+  GameObject* zone = s.Object("zone", Vector3(0, 0, 0));
+  s.Box(zone, Vector3(2, 2, 2), true);
+  auto* zoneLog = zone->AddComponent<Recorder>();
+  GameObject* ball = s.Object("ball", Vector3(0, 0, 0));
+  auto* collider = s.Sphere(ball, 0.25f);
+  s.Body(ball)->useGravity = false;
+  s.Run(0.1f);
+  collider->enabled = false;
+  s.Run(0.1f);
+  collider->enabled = true;
+  s.Run(0.1f);
+  EXPECT_EQ(zoneLog->log, (Lines{"enter ball", "exit ball", "enter ball"}));
+}
+
+TEST(Triggers, PairsNeedABodyOnOneSide) {
+  PhysicsScene s;
+  // Two static colliders overlapping (one a trigger) never pair...
+  GameObject* zone = s.Object("zone", Vector3(0, 0, 0));
+  s.Box(zone, Vector3(2, 2, 2), true);
+  auto* zoneLog = zone->AddComponent<Recorder>();
+  GameObject* post = s.Object("post", Vector3(0.5f, 0, 0));
+  s.Box(post, Vector3(0.5f, 3, 0.5f));
+  // ...nor does a kinematic body resting inside a static solid...
+  GameObject* crate = s.Object("crate", Vector3(10, 0, 0));
+  s.Box(crate, Vector3(2, 2, 2));
+  GameObject* lift = s.Object("lift", Vector3(10, 0.5f, 0));
+  s.Box(lift, Vector3(1, 1, 1));
+  s.Body(lift, 1.0f, true);
+  auto* liftLog = lift->AddComponent<Recorder>();
+  // ...while a trigger carried by a kinematic body reports a static collider.
+  GameObject* probe = s.Object("probe", Vector3(-10, 0, 0));
+  s.Sphere(probe, 0.5f, true);
+  s.Body(probe, 1.0f, true);
+  auto* probeLog = probe->AddComponent<Recorder>();
+  GameObject* wall = s.Object("wall", Vector3(-10.5f, 0, 0));
+  s.Box(wall, Vector3(0.5f, 3, 3));
+  s.Run(0.5f);
+  EXPECT_TRUE(zoneLog->log.empty());
+  EXPECT_TRUE(liftLog->log.empty());
+  EXPECT_EQ(probeLog->log, Lines{"enter wall"});
+}
+
+TEST(Collisions, FallingBodyHitsGroundOnceAndRests) {
+  PhysicsScene s;
+  GameObject* ground = s.Ground();
+  auto* groundLog = ground->AddComponent<Recorder>();
+  GameObject* ball = s.Object("ball", Vector3(0, 3, 0));
+  s.Sphere(ball, 0.5f);
+  Rigidbody* rb = s.Body(ball, 2.0f);
+  auto* ballLog = ball->AddComponent<Recorder>();
+  s.Run(3.0f);
+  EXPECT_EQ(groundLog->log, Lines{"hit ball"});
+  EXPECT_EQ(ballLog->log, Lines{"hit ground"});
+  EXPECT_EQ(groundLog->lastCollision.rigidbody, rb);
+  EXPECT_EQ(groundLog->lastCollision.gameObject, ball);
+  EXPECT_EQ(ballLog->lastCollision.rigidbody, nullptr);
+  EXPECT_EQ(ballLog->lastCollision.collider, ground->GetComponent<Collider>());
+  EXPECT_NEAR(ball->transform()->position().y, 0.5f, 0.02f);
+  EXPECT_LT(glm::length(rb->velocity()), 0.05f);
+}
+
+}  // namespace
+}  // namespace sk::test
