@@ -1,13 +1,16 @@
 #include "app/ContentSetup.h"
 
+#include "aim/AimContent.h"
 #include "audio/AudioComponents.h"
 #include "enemies/EnemyMove.h"
+#include "level/LevelContent.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioContent.h"
 #include "platform/camera/CameraContent.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/path/PathContent.h"
 #include "platform/ui/Ui.h"
+#include "progress/HudContent.h"
 #include "progress/SaveData.h"
 #include "services/ServicesComponents.h"
 
@@ -29,6 +32,9 @@ void RegisterAllContent(ContentLibrary& library) {
   RegisterProgressSaveComponents(r);
   RegisterServicesComponents(r);
   RegisterEnemyMove(r);
+  RegisterLevelComponents(r);
+  RegisterHudComponents(r);
+  RegisterAimComponents(r);
 }
 
 }  // namespace sk

@@ -1,0 +1,29 @@
+#include "aim/AimContent.h"
+
+#include "aim/ArrowsManager.h"
+#include "aim/CrosshairMovement2.h"
+#include "aim/CrosshairRaycast.h"
+#include "platform/content/ComponentRegistry.h"
+#include "progress/UIManager.h"
+
+namespace sk {
+
+void RegisterAimComponents(ComponentRegistry& registry) {
+  registry.Add<CrosshairMovement2>("CrosshairMovement2")
+      .Field("speedRatio", &CrosshairMovement2::speedRatio)
+      .Field("active", &CrosshairMovement2::active)
+      .Field("uIManager", &CrosshairMovement2::uIManager)
+      .Field("trail", &CrosshairMovement2::trail);
+  registry.Add<CrosshairRaycast>("CrosshairRaycast")
+      .Field("lockedDurationThreshold", &CrosshairRaycast::lockedDurationThreshold)
+      .Field("arrowsManager", &CrosshairRaycast::arrowsManager)
+      .Field("active", &CrosshairRaycast::active)
+      .Field("explosive", &CrosshairRaycast::explosive);
+  registry.Add<ArrowsManager>("ArrowsManager")
+      .Field("impaleArrowPrefab", &ArrowsManager::impaleArrowPrefab)
+      .Field("explosiveArrowPrefab", &ArrowsManager::explosiveArrowPrefab)
+      .Field("arrowsPositions", &ArrowsManager::arrowsPositions)
+      .Field("explosive", &ArrowsManager::explosive);
+}
+
+}  // namespace sk
