@@ -18,8 +18,8 @@ constexpr float kDrop = 150.0f;
 
 Tween MoveAnchored(TweenSystem& tw, RectTransform* rt, const Vector2& to, float duration) {
   return tw.To(
-      rt, [rt] { return rt->anchoredPosition; }, [rt](Vector2 p) { rt->anchoredPosition = p; },
-      to, duration);
+      rt, [rt] { return rt->anchoredPosition; }, [rt](Vector2 p) { rt->anchoredPosition = p; }, to,
+      duration);
 }
 
 Tween Resize(TweenSystem& tw, RectTransform* rt, const Vector2& to, float duration) {
@@ -91,7 +91,8 @@ void CoinsUI::IncrementText(int value) {
     return;
   }
   // Plain 32-bit arithmetic, wrapping like the rest of the coin sums.
-  const auto sum = static_cast<int32_t>(static_cast<uint32_t>(shown) + static_cast<uint32_t>(value));
+  const auto sum =
+      static_cast<int32_t>(static_cast<uint32_t>(shown) + static_cast<uint32_t>(value));
   label->text = std::to_string(sum);
 }
 

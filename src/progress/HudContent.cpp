@@ -14,9 +14,8 @@ namespace {
 
 // A list of references that must hold exactly count entries, none of them null.
 template <class C, class T>
-std::function<bool(C&, const nlohmann::json&, LoadContext&)> ExactRefs(std::vector<Ref<T>> C::*member,
-                                                                       size_t count,
-                                                                       std::string what) {
+std::function<bool(C&, const nlohmann::json&, LoadContext&)> ExactRefs(
+    std::vector<Ref<T>> C::*member, size_t count, std::string what) {
   return [=](C& c, const nlohmann::json& v, LoadContext& ctx) {
     if (!v.is_array() || v.size() != count)
       return ctx.Fail("a list of exactly " + std::to_string(count) + " references to " + what);

@@ -1,5 +1,6 @@
 #include "progress/UIManager.h"
 
+#include <functional>
 #include <string>
 
 #include "platform/core/GameObject.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/Ui.h"
 #include "progress/ProgressBar.h"
 #include "progress/SaveData.h"
+#include "services/Admob.h"
 
 namespace sk {
 
@@ -21,8 +23,8 @@ Tween Fade(CanvasGroup* group, float alpha, float duration) {
 Tween Fill(Image* image, float fill, float duration) {
   return TweenSystem::Of(image->world())
       .To(
-          image, [image] { return image->fillAmount; },
-          [image](float f) { image->fillAmount = f; }, fill, duration);
+          image, [image] { return image->fillAmount; }, [image](float f) { image->fillAmount = f; },
+          fill, duration);
 }
 
 namespace {
@@ -91,7 +93,7 @@ void UIManager::Win() {
   SaveData::data.CompleteLevel();
   SetText(coinsOwned, SaveData::data.coins);
   ShowAndFadeIn(winPanel, 0.5f);
-  if (interstitial.isLoaded && interstitial.isLoaded() && interstitial.show) interstitial.show();
+  if (Admob::IsInterstitialLoaded()) Admob::ShowInterstitial();
 }
 
 void UIManager::Lost() { ShowAndFadeIn(lostPanel, 0.5f); }

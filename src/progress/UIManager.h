@@ -3,8 +3,6 @@
 // panels, the boss health bar, the tutorial hint, the coins counter and the
 // progress strip. Keeps the level's score and pays it out on a win; scene
 // reloads go through its panels.
-#include <functional>
-
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/tween/Tween.h"
@@ -25,14 +23,6 @@ Tween Fill(Image* image, float fill, float duration);
 
 class UIManager : public Component {
  public:
-  /// The ad component's interstitial, as the HUD needs it. Empty hooks read
-  /// "not loaded"; the ad component installs its own.
-  struct Interstitial {
-    std::function<bool()> isLoaded;
-    std::function<void()> show;
-  };
-  static inline Interstitial interstitial;
-
   /// Its button calls NextLevel.
   Ref<CanvasGroup> winPanel;
   /// Its button calls ResetLevel.
@@ -64,7 +54,8 @@ class UIManager : public Component {
   /// Fills the bar to current / max over 0.2 s.
   void UpdateBossHealth(int current, int max);
   void DisableHealthBar();
-  /// Pays the score into the progress record and shows the win panel.
+  /// Pays the score into the progress record, shows the win panel and the
+  /// interstitial ad if one has loaded.
   void Win();
   void Lost();
   /// Fade the cover in, then kill every tween and reload the scene.

@@ -31,7 +31,8 @@ TEST(LevelContent, TheShippedSceneRunsItsLevelWithoutWarnings) {
     EXPECT_EQ(s.ui()->coinsOwned->text, "0");
     EXPECT_EQ(s.gm()->PlatformManager->gameObject()->transform()->childCount(), 3);
   }
-  for (const std::string& line : Log::Captured()) EXPECT_EQ(line.rfind("[warning]", 0), std::string::npos) << line;
+  for (const std::string& line : Log::Captured())
+    EXPECT_EQ(line.rfind("[warning]", 0), std::string::npos) << line;
   Log::StopCapture();
   Log::SetQuiet(false);
 }
@@ -47,7 +48,8 @@ TEST(LevelContent, MisshapenLevelComponentsAreRefusedWithWhereAndWhat) {
       {R"({"type": "GameManager", "levels": [null]})",
        "/components/0/levels/0: expected a level template path, not null"},
       {R"({"type": "GameManager", "levels": ["templates/none.json"]})", "templates/none.json"},
-      {R"({"type": "Player", "speed": -1})", "/components/0/speed: expected a travel speed of 0 or more"},
+      {R"({"type": "Player", "speed": -1})",
+       "/components/0/speed: expected a travel speed of 0 or more"},
       {R"({"type": "Player", "end": "Bounce"})", "/components/0/end: expected one of \"Loop\""},
       {R"({"type": "PlatformManager", "currentIndex": -2})",
        "/components/0/currentIndex: expected a platform index of 0 or more"},

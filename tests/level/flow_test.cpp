@@ -50,9 +50,9 @@ TEST_F(LevelFlow, SavedLevelPicksTheTemplateAndNamesItInTheStartEvent) {
     const char* created;
     const char* event;
   };
-  for (const Case& c : {Case{0, "Level A (Clone)", "LEVEL_START_0"},
-                        Case{4, "Level B (Clone)", "LEVEL_START_1"},
-                        Case{8, "Level C (Clone)", "LEVEL_START_2"}}) {
+  for (const Case& c :
+       {Case{0, "Level A (Clone)", "LEVEL_START_0"}, Case{4, "Level B (Clone)", "LEVEL_START_1"},
+        Case{8, "Level C (Clone)", "LEVEL_START_2"}}) {
     SCOPED_TRACE(c.level);
     Log::ClearCaptured();
     GameScene s(ThreeLevels(), c.level);

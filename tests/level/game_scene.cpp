@@ -54,7 +54,8 @@ TestPlatform* MakeTestPlatform(GameObject* obj) {
   p->lostWall = t->Find("LostWall");
   p->wall = t->Find("Wall");
   p->wall2 = t->Find("Wall2");
-  if (Transform* route = t->Find("Route")) p->routeCurve = route->gameObject()->GetComponent<PathCreator>();
+  if (Transform* route = t->Find("Route"))
+    p->routeCurve = route->gameObject()->GetComponent<PathCreator>();
   return p;
 }
 
@@ -107,11 +108,14 @@ TemplateRef CodeLevel(const std::string& name, const std::vector<std::string>& p
       const size_t slash = spec.find('/');
       GameObject* go = w.CreateGameObject(spec.substr(0, slash), root->transform());
       go->transform()->SetLocalPosition(Vector3(0, 0, 6.0f * static_cast<float>(i)));
-      w.CreateGameObject("Forward", go->transform())->transform()->SetLocalPosition(Vector3(0, 1, 4));
+      w.CreateGameObject("Forward", go->transform())
+          ->transform()
+          ->SetLocalPosition(Vector3(0, 1, 4));
       w.CreateGameObject("LostWall", go->transform());
       if (i + 1 < platforms.size()) {
         GameObject* route = w.CreateGameObject("Route", go->transform());
-        auto* path = static_cast<PathCreator*>(route->AttachComponentQuiet(std::make_unique<PathCreator>()));
+        auto* path =
+            static_cast<PathCreator*>(route->AttachComponentQuiet(std::make_unique<PathCreator>()));
         path->SetPoints({Vector3(0, 0, 0), Vector3(0, 0, 6)});
       }
       MakeTestPlatform(go);
@@ -135,12 +139,10 @@ GameScene::TempDir::~TempDir() {
 GameScene::GameScene(std::vector<TemplateRef> levels, int currentLevel, int coins) {
   DataFolder::SetPath(dir_.path);
   SaveData::ResetClassStateForTest();
-  UIManager::interstitial = {};
   Options options;
   options.headless = true;
   options.seed = 7;
   BuildWorld(world, options, dir_.path);
-  AnalyticsClient::Builder(Clients::Of(world).analytics).Build("test-key");
   Content().InstallSceneBuilder(world);
   world.LoadSceneNow(0);
   // The keeper has loaded (a fresh record); the level starts at the first frame.
@@ -152,7 +154,6 @@ GameScene::GameScene(std::vector<TemplateRef> levels, int currentLevel, int coin
 GameScene::~GameScene() {
   SaveData::ResetClassStateForTest();
   DataFolder::Reset();
-  UIManager::interstitial = {};
 }
 
 void GameScene::Frames(int n, float dt) {
@@ -184,7 +185,9 @@ TestPlatform* GameScene::platform(int index) const {
   return static_cast<TestPlatform*>(all.at(static_cast<size_t>(index)).Get());
 }
 
-TestPlatform* GameScene::current() const { return static_cast<TestPlatform*>(pm()->CurrentPlatform()); }
+TestPlatform* GameScene::current() const {
+  return static_cast<TestPlatform*>(pm()->CurrentPlatform());
+}
 
 void GameScene::ClearCurrent() {
   TestPlatform* p = current();

@@ -74,7 +74,8 @@ TestPlatform* MakeTestPlatform(sk::GameObject* obj);
 class CodeTemplate : public sk::ObjectTemplate {
  public:
   using Builder = std::function<sk::GameObject*(sk::World&, sk::Transform*)>;
-  CodeTemplate(std::string name, Builder build) : name_(std::move(name)), build_(std::move(build)) {}
+  CodeTemplate(std::string name, Builder build)
+      : name_(std::move(name)), build_(std::move(build)) {}
   const std::string& name() const override { return name_; }
   sk::GameObject* Build(sk::World& world, sk::Transform* parent) const override {
     return build_(world, parent);

@@ -48,7 +48,9 @@ TEST_F(Platforms, LevelShapesDecideTravelAndWin) {
   const Case cases[] = {
       {"one platform", {"Only"}, {"Only"}, {Outcome::Win}},
       {"two platforms", {"A", "B"}, {"A", "B"}, {Outcome::Travel, Outcome::Win}},
-      {"nested in the last", {"A", "B", "C/D"}, {"A", "B", "C", "D"},
+      {"nested in the last",
+       {"A", "B", "C/D"},
+       {"A", "B", "C", "D"},
        {Outcome::Travel, Outcome::Travel, Outcome::Win}},
   };
   for (const Case& c : cases) {
@@ -60,7 +62,8 @@ TEST_F(Platforms, LevelShapesDecideTravelAndWin) {
     EXPECT_THAT(names, ElementsAreArray(c.collected));
 
     std::vector<Outcome> outcomes;
-    while (!s.gm()->IsWon() && outcomes.size() < c.outcomes.size()) outcomes.push_back(ClearAndSee(s));
+    while (!s.gm()->IsWon() && outcomes.size() < c.outcomes.size())
+      outcomes.push_back(ClearAndSee(s));
     EXPECT_THAT(outcomes, ElementsAreArray(c.outcomes));
 
     const size_t n = c.collected.size();
@@ -74,7 +77,8 @@ TEST_F(Platforms, LevelShapesDecideTravelAndWin) {
       EXPECT_EQ(p->switchStops, rides);
     }
     s.pm()->Lost();
-    for (size_t i = 0; i < n; ++i) EXPECT_EQ(s.platform(static_cast<int>(i))->lostWithoutCulprit, 1);
+    for (size_t i = 0; i < n; ++i)
+      EXPECT_EQ(s.platform(static_cast<int>(i))->lostWithoutCulprit, 1);
   }
 }
 
@@ -98,11 +102,14 @@ TEST_F(Platforms, AWinCheckCarryingAnIdentityIsOnlyTakenByThatPlatform) {
   };
   const Case cases[] = {
       {"no identity", [](GameScene&) { return 0.0f; }, true},
-      {"its own", [](GameScene& s) { return s.platform(0)->gameObject()->GetInstanceIDFloat(); }, true},
+      {"its own", [](GameScene& s) { return s.platform(0)->gameObject()->GetInstanceIDFloat(); },
+       true},
       {"the next platform's",
        [](GameScene& s) { return s.platform(1)->gameObject()->GetInstanceIDFloat(); }, false},
       {"its own as a plain int",
-       [](GameScene& s) { return static_cast<float>(s.platform(0)->gameObject()->GetInstanceID()); },
+       [](GameScene& s) {
+         return static_cast<float>(s.platform(0)->gameObject()->GetInstanceID());
+       },
        true},
       {"its component's", [](GameScene& s) { return s.platform(0)->GetInstanceIDFloat(); }, false},
   };

@@ -1,5 +1,7 @@
 // Player travel on its own: a rig, a path, the aiming control and a
 // platform sequence in a bare world, driven with chosen frame times.
+#include "level/Player.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -10,7 +12,6 @@
 #include "game_scene.h"
 #include "level/GameManager.h"
 #include "level/PlatformManager.h"
-#include "level/Player.h"
 #include "platform/core/Log.h"
 #include "platform/path/PathCreator.h"
 

@@ -1,0 +1,216 @@
+// The HUD as shipped: the cover and panels, the payout of a win, the panel
+// buttons' reload, the boss bar and the tutorial hint.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "hud_fixture.h"
+#include "platform/camera/Screen.h"
+#include "platform/ui/Ui.h"
+#include "progress/SaveFile.h"
+#include "services/Admob.h"
+
+using namespace sk;
+using namespace hudtest;
+
+namespace {
+
+class Panels : public HudTest {
+ protected:
+  UIManager* StartHud(int level, int coins) {
+    GameObject* hud = Spawn("templates/ui/hud.json");
+    SaveData::data.currentLevel = level;
+    SaveData::data.coins = coins;
+    world.Frame(kFrame);
+    return hud ? hud->GetComponent<UIManager>() : nullptr;
+  }
+  PlayerData SavedRecord() {
+    std::ifstream in(SaveData::savePath, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    PlayerData record;
+    std::string error;
+    EXPECT_TRUE(SaveFile::Decode(bytes, record, error)) << error;
+    return record;
+  }
+  // The text of a label below the HUD root, by a path of names.
+  static std::string Label(UIManager* ui, const std::string& path) {
+    Transform* t = ui->transform();
+    for (size_t start = 0; t && start <= path.size();) {
+      size_t slash = path.find('/', start);
+      if (slash == std::string::npos) slash = path.size();
+      t = t->Find(path.substr(start, slash - start));
+      start = slash + 1;
+    }
+    Text* text = t ? t->gameObject()->GetComponent<Text>() : nullptr;
+    return text ? text->text : "<no label at " + path + ">";
+  }
+  // Presses and lets go over the button of a panel.
+  void Click(CanvasGroup* panel) {
+    auto* rect =
+        panel->gameObject()->GetComponentInChildren<Button>()->GetComponent<RectTransform>();
+    Vector4 r = rect->ScreenRect(Vector2(Screen::width(), Screen::height()));
+    Vector3 centre(r.x + r.z / 2, r.y + r.w / 2, 0);
+    input->Press(centre);
+    world.Frame(kFrame);
+    input->Release();
+    world.Frame(kFrame);
+  }
+};
+
+TEST_F(Panels, SceneStartFadesTheCoverOutHidesThePanelsAndPicksTheHint) {
+  struct Case {
+    int level;
+    bool bossHint;
+  };
+  for (const Case& c : {Case{3, false}, Case{4, true}, Case{9, true}, Case{10, false}}) {
+    SCOPED_TRACE(c.level);
+    GameObject* hud = Spawn("templates/ui/hud.json");
+    UIManager* ui = hud->GetComponent<UIManager>();
+    CanvasGroup* cover = ui->transitionImage.Get();
+    EXPECT_TRUE(cover->gameObject()->activeSelf());
+    EXPECT_EQ(cover->alpha, 1.0f);
+    SaveData::data.currentLevel = c.level;
+    SaveData::data.coins = 35;
+    world.Frame(kFrame);
+    EXPECT_EQ(ui->coinsOwned->text, "35");
+    EXPECT_EQ(ui->winPanel->alpha, 0.0f);
+    EXPECT_EQ(ui->lostPanel->alpha, 0.0f);
+    EXPECT_EQ(ui->Score(), 0);
+    Transform* hint = ui->tutorialPanel->transform();
+    EXPECT_EQ(hint->GetChild(0)->gameObject()->activeSelf(), !c.bossHint);
+    EXPECT_EQ(hint->GetChild(1)->gameObject()->activeSelf(), c.bossHint);
+    Seconds(0.2f);
+    EXPECT_LT(cover->alpha, 1.0f);
+    Seconds(0.2f);
+    EXPECT_GT(cover->alpha, 0.0f);  // half a second, not less
+    Seconds(0.1f);
+    EXPECT_EQ(cover->alpha, 0.0f);
+    world.Destroy(hud);
+    world.Frame(kFrame);
+  }
+}
+
+TEST_F(Panels, AWinPaysTheScoreIntoTheSaveFileBeforeThePanelHasFadedIn) {
+  struct Case {
+    const char* name;
+    bool adComponent;
+    float secondsBeforeWin;  // the interstitial loads about 1 s after the ads start
+    bool adShown;
+  };
+  for (const Case& c : {Case{"no ad component", false, 2.0f, false},
+                        Case{"interstitial still loading", true, 0.2f, false},
+                        Case{"interstitial loaded", true, 2.0f, true}}) {
+    SCOPED_TRACE(c.name);
+    GameObject* ads = nullptr;
+    if (c.adComponent) (ads = world.CreateGameObject("Admob"))->AddComponent<Admob>();
+    UIManager* ui = StartHud(3, 120);
+    Seconds(c.secondsBeforeWin);
+    ui->AddScore(50);
+    ui->AddScore(7);
+    ui->Win();
+    EXPECT_EQ(Label(ui, "Win Panel/Card/Reward/Amount"), "57");
+    EXPECT_EQ(ui->coinsOwned->text, "177");
+    PlayerData saved = SavedRecord();
+    EXPECT_EQ(saved.currentLevel, 4);
+    EXPECT_EQ(saved.coins, 177);
+    EXPECT_EQ(saved.GetRestartedInRow(), 0);
+    EXPECT_EQ(saved.totalLevels, 0);
+    EXPECT_FALSE(saved.restarted);
+    CanvasGroup* panel = ui->winPanel.Get();
+    EXPECT_TRUE(panel->gameObject()->activeSelf());
+    EXPECT_FALSE(ui->lostPanel->gameObject()->activeSelf());
+    Seconds(0.2f);
+    EXPECT_EQ(clients->ads.cardShowing(), c.adShown);
+    EXPECT_GT(panel->alpha, 0.0f);
+    Seconds(0.2f);
+    EXPECT_LT(panel->alpha, 1.0f);
+    Seconds(0.1f);
+    EXPECT_EQ(panel->alpha, 1.0f);
+    clients->ads.Close();
+    world.Destroy(ui->gameObject());
+    if (ads) world.Destroy(ads);
+    world.Frame(kFrame);
+    SaveData::data = PlayerData{};
+  }
+}
+
+TEST_F(Panels, ALossShowsItsPanelAndPaysNothing) {
+  UIManager* ui = StartHud(6, 40);
+  ui->AddScore(90);
+  ui->Lost();
+  EXPECT_TRUE(ui->lostPanel->gameObject()->activeSelf());
+  Seconds(0.5f);
+  EXPECT_EQ(ui->lostPanel->alpha, 1.0f);
+  EXPECT_FALSE(ui->winPanel->gameObject()->activeSelf());
+  EXPECT_EQ(SaveData::data.currentLevel, 6);
+  EXPECT_EQ(SaveData::data.coins, 40);
+  EXPECT_FALSE(std::filesystem::exists(SaveData::savePath));
+  EXPECT_EQ(ui->coinsOwned->text, "40");
+}
+
+TEST_F(Panels, APanelButtonReloadsTheSceneOnceEvenWhenPressedTwice) {
+  struct Case {
+    const char* name;
+    bool won;
+  };
+  for (const Case& c : {Case{"next level", true}, Case{"try again", false}}) {
+    SCOPED_TRACE(c.name);
+    int loads = 0;
+    world.SetSceneBuilder([&](World&, int index) {
+      ++loads;
+      EXPECT_EQ(index, 0);
+    });
+    UIManager* ui = StartHud(2, 0);
+    Ref<CanvasGroup> cover = ui->transitionImage;
+    c.won ? ui->Win() : ui->Lost();
+    Seconds(0.6f);
+    CanvasGroup* panel = c.won ? ui->winPanel.Get() : ui->lostPanel.Get();
+    Click(panel);
+    EXPECT_EQ(loads, 0);
+    EXPECT_GT(cover->alpha, 0.0f);
+    Seconds(0.15f);
+    Click(panel);
+    Seconds(0.15f);
+    EXPECT_EQ(loads, 0);  // still fading in
+    EXPECT_LT(cover->alpha, 1.0f);
+    Seconds(1.0f);
+    EXPECT_EQ(loads, 1);
+    EXPECT_FALSE(cover);  // the scene's objects went with the reload
+    EXPECT_EQ(tweens->ActiveCount(), 0);
+  }
+}
+
+TEST_F(Panels, BossBarFadesAndFillsAndTheHintHides) {
+  UIManager* ui = StartHud(4, 0);
+  CanvasGroup* bar = ui->healthBar.Get();
+  EXPECT_FALSE(bar->gameObject()->activeSelf());
+  ui->EnableHealthBar();
+  EXPECT_TRUE(bar->gameObject()->activeSelf());
+  Seconds(0.5f);
+  EXPECT_GT(bar->alpha, 0.0f);
+  EXPECT_LT(bar->alpha, 1.0f);
+  Seconds(0.5f);
+  EXPECT_EQ(bar->alpha, 1.0f);
+
+  ui->UpdateBossHealth(3, 5);
+  Seconds(0.1f);
+  EXPECT_GT(ui->healthFill->fillAmount, 0.6f);
+  Seconds(0.1f);
+  EXPECT_FLOAT_EQ(ui->healthFill->fillAmount, 0.6f);
+  ui->UpdateBossHealth(0, 0);  // a broken max must not poison the bar
+  Seconds(0.2f);
+  EXPECT_EQ(ui->healthFill->fillAmount, 0.0f);
+
+  ui->DisableHealthBar();
+  Seconds(1.0f);
+  EXPECT_EQ(bar->alpha, 0.0f);
+  EXPECT_TRUE(bar->gameObject()->activeSelf());
+
+  ui->HideTutorial();
+  EXPECT_FALSE(ui->tutorialPanel->activeSelf());
+  ui->HideTutorial();
+  EXPECT_FALSE(ui->tutorialPanel->activeSelf());
+}
+
+}  // namespace
