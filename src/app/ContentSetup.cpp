@@ -9,6 +9,7 @@
 #include "platform/camera/CameraContent.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/path/PathContent.h"
+#include "platform/physics/PhysicsComponents.h"
 #include "platform/ui/Ui.h"
 #include "progress/HudContent.h"
 #include "progress/SaveData.h"
@@ -22,6 +23,7 @@ void RegisterAllContent(ContentLibrary& library) {
   RegisterAnimationComponents(r);
   RegisterCameraComponents(r);
   RegisterPathComponents(r);
+  RegisterPhysicsComponents(r);
   RegisterUiComponents(r);
   RegisterAudioAssets(library);
   library.RegisterAssetLoader<AnimatorController>(

@@ -8,6 +8,7 @@
 #include "platform/clients/Clients.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/UiEventSystem.h"
 
@@ -20,6 +21,7 @@ void BuildWorld(World& world, const Options& options, const std::string& dataFol
   auto* input = world.AddSystem(std::make_unique<Input>());
   if (options.headless) input->SetBackend(std::make_unique<ScriptedInput>());
   world.AddSystem(std::make_unique<AnimationSystem>());
+  PhysicsWorld::Of(world);
   world.AddSystem(std::make_unique<CameraRigSystem>());
   world.AddSystem(std::make_unique<AudioSystem>(options.headless ? AudioSystem::Mode::Headless
                                                                  : AudioSystem::Mode::Device));

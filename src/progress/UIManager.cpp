@@ -53,8 +53,13 @@ void UIManager::Awake() {
     cover->gameObject()->SetActive(true);
     Fade(cover, 0.0f, 0.5f);
   }
-  Wire(winPanel, [this] { NextLevel(); });
-  Wire(lostPanel, [this] { ResetLevel(); });
+  Ref<UIManager> self(this);
+  Wire(winPanel, [self] {
+    if (UIManager* ui = self.Get()) ui->NextLevel();
+  });
+  Wire(lostPanel, [self] {
+    if (UIManager* ui = self.Get()) ui->ResetLevel();
+  });
 }
 
 void UIManager::Start() {

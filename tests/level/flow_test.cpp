@@ -6,17 +6,22 @@
 #include "aim/ArrowsManager.h"
 #include "aim/CrosshairMovement2.h"
 #include "aim/CrosshairRaycast.h"
+#include "audio/AudioManager.h"
 #include "game_scene.h"
 #include "level/GameManager.h"
 #include "level/PlatformManager.h"
 #include "level/Player.h"
 #include "platform/camera/Camera.h"
+#include "platform/camera/Screen.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/path/PathCreator.h"
 #include "platform/ui/Ui.h"
 #include "progress/SaveData.h"
 #include "progress/UIManager.h"
+#include "services/Admob.h"
 
 using namespace sk;
 using namespace leveltest;
@@ -256,6 +261,40 @@ TEST_F(LevelFlow, LossCameraLooksAtTheCulpritJoltsThenSwingsAway) {
     EXPECT_LT(glm::distance(target->position(), away), 1e-4f);
     EXPECT_EQ(s.vcam()->LookAt.Get(), target);
   }
+}
+
+TEST_F(LevelFlow, TheWinPanelsButtonReloadsTheSceneIntoTheNextLevel) {
+  GameScene s({CodeLevel("One", {"Only"})}, 0, 5);
+  s.Frames(1);
+  s.ui()->AddScore(30);
+  s.ClearCurrent();
+  ASSERT_GT(s.RunUntil([&] { return s.ui()->winPanel->alpha >= 1.0f; }, 4.0), 0.0);
+  const int loads = s.world.sceneLoadCount();
+
+  auto* button = s.ui()->winPanel->gameObject()->GetComponentInChildren<Button>();
+  const Vector4 r =
+      button->GetComponent<RectTransform>()->ScreenRect(Vector2(Screen::width(), Screen::height()));
+  auto* pointer = s.world.GetSystem<Input>()->backend<ScriptedInput>();
+  pointer->Press(Vector3(r.x + r.z / 2, r.y + r.w / 2, 0));
+  s.Frames(1);
+  pointer->Release();
+  ASSERT_GT(s.RunUntil([&] { return s.world.sceneLoadCount() > loads; }, 1.0), 0.0);
+
+  // The new scene plays the level the win advanced to, from the scene's own templates.
+  s.Frames(1);
+  EXPECT_EQ(SaveData::data.currentLevel, 1);
+  EXPECT_EQ(SaveData::data.coins, 35);
+  EXPECT_THAT(s.Events(), ElementsAre("LEVEL_START_0", "LEVEL_START_0"));
+  EXPECT_TRUE(s.world.Find("Test Level (Clone)"));
+  EXPECT_EQ(s.ui()->coinsOwned->text, "35");
+  EXPECT_EQ(s.ui()->Score(), 0);
+  EXPECT_FALSE(s.ui()->winPanel->gameObject()->activeSelf());
+  EXPECT_GT(s.ui()->transitionImage->alpha, 0.5f);  // fading the new scene in
+  EXPECT_EQ(s.world.FindObjectsOfType<SaveData>().size(), 1u);
+  EXPECT_EQ(s.world.FindObjectsOfType<AudioManager>().size(), 1u);
+  EXPECT_EQ(s.world.FindObjectsOfType<Admob>().size(), 1u);
+  EXPECT_EQ(s.world.FindObjectsOfType<GameManager>().size(), 1u);
+  EXPECT_EQ(Warnings(), 0);
 }
 
 }  // namespace

@@ -76,7 +76,8 @@ class CapsuleCollider : public Collider {
   int direction = 1;  ///< axis of the capsule: 0 x, 1 y, 2 z
   ColliderShape shape() const override {
     return {ColliderShape::Kind::Capsule,
-            Vector3(radius, height, static_cast<float>(direction < 0 || direction > 2 ? 1 : direction))};
+            Vector3(radius, height,
+                    static_cast<float>(direction < 0 || direction > 2 ? 1 : direction))};
   }
 };
 

@@ -14,9 +14,15 @@ constexpr float kPi = 3.14159265f;
 /// Bullet's per-axis range: equal bounds lock, lower above upper frees.
 void Range(ConfigurableJointMotion m, float lo, float hi, float& outLo, float& outHi) {
   switch (m) {
-    case ConfigurableJointMotion::Locked: outLo = outHi = 0.0f; return;
-    case ConfigurableJointMotion::Limited: outLo = lo, outHi = hi; return;
-    case ConfigurableJointMotion::Free: outLo = 1.0f, outHi = -1.0f; return;
+    case ConfigurableJointMotion::Locked:
+      outLo = outHi = 0.0f;
+      return;
+    case ConfigurableJointMotion::Limited:
+      outLo = lo, outHi = hi;
+      return;
+    case ConfigurableJointMotion::Free:
+      outLo = 1.0f, outHi = -1.0f;
+      return;
   }
 }
 

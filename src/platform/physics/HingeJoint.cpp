@@ -8,10 +8,11 @@ namespace {
 
 /// Bullet's hinge turns about its frames' z axis; ours is the frame's x axis.
 btTransform ZAlongX(const btTransform& frame) {
-  const btMatrix3x3 permute(0, 0, 1,   // new x = old y, new y = old z, new z = old x
-                            1, 0, 0,
-                            0, 1, 0);
-  return btTransform(frame.getBasis() * permute, frame.getOrigin());
+  const btMatrix3x3& m = frame.getBasis();
+  // Columns (y, z, x) of the frame: a right-handed frame whose z is our x.
+  const btMatrix3x3 turned(m[0][1], m[0][2], m[0][0], m[1][1], m[1][2], m[1][0], m[2][1], m[2][2],
+                           m[2][0]);
+  return btTransform(turned, frame.getOrigin());
 }
 
 }  // namespace

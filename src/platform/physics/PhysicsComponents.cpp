@@ -49,7 +49,8 @@ template <class S>
 bool ReadNumbers(S& out, const json& v, LoadContext& ctx,
                  std::initializer_list<std::pair<const char*, float S::*>> members) {
   std::string keys;
-  for (auto& [name, m] : members) keys += std::string(keys.empty() ? "" : ", ") + "\"" + name + "\"";
+  for (auto& [name, m] : members)
+    keys += std::string(keys.empty() ? "" : ", ") + "\"" + name + "\"";
   if (!v.is_object()) return ctx.Fail("an object with the keys " + keys);
   for (auto it = v.begin(); it != v.end(); ++it) {
     float S::*member = nullptr;
@@ -72,9 +73,9 @@ bool ReadLimit(SoftJointLimit& l, const json& v, LoadContext& ctx) {
 }
 
 bool ReadLimitSpring(SoftJointLimitSpring& s, const json& v, LoadContext& ctx) {
-  return ReadNumbers(s, v, ctx,
-                     {{"spring", &SoftJointLimitSpring::spring},
-                      {"damper", &SoftJointLimitSpring::damper}});
+  return ReadNumbers(
+      s, v, ctx,
+      {{"spring", &SoftJointLimitSpring::spring}, {"damper", &SoftJointLimitSpring::damper}});
 }
 
 bool ReadDrive(JointDrive& d, const json& v, LoadContext& ctx) {
@@ -90,7 +91,8 @@ bool ReadThreshold(float& out, const json& v, LoadContext& ctx) {
     out = std::numeric_limits<float>::infinity();
     return true;
   }
-  if (!v.is_number() || v.get<double>() < 0.0) return ctx.Fail("a number of 0 or more, or \"Infinity\"");
+  if (!v.is_number() || v.get<double>() < 0.0)
+    return ctx.Fail("a number of 0 or more, or \"Infinity\"");
   out = v.get<float>();
   return true;
 }
@@ -154,10 +156,13 @@ void JointFields(ComponentTypeBuilder<J>& b) {
       .template Field<Vector3>("axis", &J::axis)
       .template Field<bool>("autoConfigureConnectedAnchor", &J::autoConfigureConnectedAnchor)
       .template Field<Vector3>("connectedAnchor", &J::connectedAnchor)
-      .Custom("breakForce", "a number of 0 or more, or \"Infinity\"",
-              [](J& j, const json& v, LoadContext& ctx) { return ReadThreshold(j.breakForce, v, ctx); })
+      .Custom(
+          "breakForce", "a number of 0 or more, or \"Infinity\"",
+          [](J& j, const json& v, LoadContext& ctx) { return ReadThreshold(j.breakForce, v, ctx); })
       .Custom("breakTorque", "a number of 0 or more, or \"Infinity\"",
-              [](J& j, const json& v, LoadContext& ctx) { return ReadThreshold(j.breakTorque, v, ctx); })
+              [](J& j, const json& v, LoadContext& ctx) {
+                return ReadThreshold(j.breakTorque, v, ctx);
+              })
       .template Field<bool>("enableCollision", &J::enableCollision)
       .template Field<bool>("enablePreprocessing", &J::enablePreprocessing);
 }
@@ -173,7 +178,9 @@ void RegisterPhysicsComponents(ComponentRegistry& registry) {
                 return true;
               })
       .Custom("drag", "a number of 0 or more",
-              [](Rigidbody& rb, const json& v, LoadContext& ctx) { return ReadNonNegative(rb.drag, v, ctx); })
+              [](Rigidbody& rb, const json& v, LoadContext& ctx) {
+                return ReadNonNegative(rb.drag, v, ctx);
+              })
       .Custom("angularDrag", "a number of 0 or more",
               [](Rigidbody& rb, const json& v, LoadContext& ctx) {
                 return ReadNonNegative(rb.angularDrag, v, ctx);
@@ -197,9 +204,10 @@ void RegisterPhysicsComponents(ComponentRegistry& registry) {
   {
     auto b = registry.Add<SphereCollider>("SphereCollider");
     ColliderFields(b);
-    b.Custom("radius", "a number of 0 or more", [](SphereCollider& c, const json& v, LoadContext& ctx) {
-      return ReadNonNegative(c.radius, v, ctx);
-    });
+    b.Custom("radius", "a number of 0 or more",
+             [](SphereCollider& c, const json& v, LoadContext& ctx) {
+               return ReadNonNegative(c.radius, v, ctx);
+             });
   }
   {
     auto b = registry.Add<CapsuleCollider>("CapsuleCollider");

@@ -114,10 +114,9 @@ void PhysicsWorldImpl::ExitPairs(int ci, bool destroyed) {
     if (!destroyed) QueueEvent(PhysicsEvent::Type::TriggerExit, ci, other);
   }
   if (!any) return;
-  pairs.erase(std::remove_if(pairs.begin(), pairs.end(),
-                             [ci](const ContactPair& p) {
-                               return First(p.key) == ci || Second(p.key) == ci;
-                             }),
+  pairs.erase(std::remove_if(
+                  pairs.begin(), pairs.end(),
+                  [ci](const ContactPair& p) { return First(p.key) == ci || Second(p.key) == ci; }),
               pairs.end());
 }
 
@@ -157,9 +156,15 @@ void PhysicsWorldImpl::DeliverQueued() {
       go->GetComponents<Component>(targets);
       for (Component* c : targets) {
         switch (e.type) {
-          case PhysicsEvent::Type::TriggerEnter: c->OnTriggerEnter(other); break;
-          case PhysicsEvent::Type::TriggerExit: c->OnTriggerExit(other); break;
-          case PhysicsEvent::Type::CollisionEnter: c->OnCollisionEnter(collision); break;
+          case PhysicsEvent::Type::TriggerEnter:
+            c->OnTriggerEnter(other);
+            break;
+          case PhysicsEvent::Type::TriggerExit:
+            c->OnTriggerExit(other);
+            break;
+          case PhysicsEvent::Type::CollisionEnter:
+            c->OnCollisionEnter(collision);
+            break;
         }
       }
     }

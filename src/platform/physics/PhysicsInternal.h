@@ -57,14 +57,14 @@ struct JointBuild {
   btRigidBody* a = nullptr;  ///< this object's body
   btRigidBody* b = nullptr;  ///< the connected body, or Bullet's fixed body
   btTransform frameA;        ///< joint frame in a's centre-of-mass frame; x = primary axis
-  btTransform frameB;        ///< the same frame in b's centre-of-mass frame (world for the fixed body)
+  btTransform frameB;  ///< the same frame in b's centre-of-mass frame (world for the fixed body)
   float dt = 0.02f;
 };
 
 struct ColliderSlot {
   Collider* collider = nullptr;  // null: free slot
   std::unique_ptr<btCollisionShape> shape;
-  std::unique_ptr<btCollisionObject> object;  // static colliders and triggers
+  std::unique_ptr<btCollisionObject> object;   // static colliders and triggers
   const btCollisionObject* ignored = nullptr;  // body the own object skips
   bool objectInWorld = false;
   int objectGroup = 0;
@@ -72,7 +72,7 @@ struct ColliderSlot {
   Vector3 builtScale{0.0f};
   Vector3 builtCenter{0.0f};
   bool builtTrigger = false;
-  btTransform relObj = btTransform::getIdentity();      // frame in the body object's rigid frame
+  btTransform relObj = btTransform::getIdentity();       // frame in the body object's rigid frame
   btTransform frameInBody = btTransform::getIdentity();  // frame in the body's centre-of-mass frame
   // World-size geometry for queries: box half extents; sphere (r); capsule (r, half segment, axis).
   Vector3 geom{0.0f};
@@ -93,8 +93,8 @@ struct BodySlot {
   Rigidbody* rb = nullptr;  // null: free slot
   std::unique_ptr<btRigidBody> body;
   std::unique_ptr<btCompoundShape> compound;
-  std::vector<int> solids;    // collider slots, in compound child order
-  std::vector<int> triggers;  // attached trigger collider slots
+  std::vector<int> solids;                       // collider slots, in compound child order
+  std::vector<int> triggers;                     // attached trigger collider slots
   btTransform com = btTransform::getIdentity();  // centre-of-mass frame in the object's rigid frame
   btVector3 unitInertia{0.1f, 0.1f, 0.1f};       // principal inertia per kg
   BodySettings applied;
@@ -218,6 +218,7 @@ struct PhysicsWorldImpl {
   void ResortOrder();
   void ApplyBodySettings(BodySlot& b);
   void ApplyMass(BodySlot& b);
+  void ApplySleepThresholds(BodySlot& b);
   void AddBodyToWorld(BodySlot& b);
   void RemoveBodyFromWorld(int bi);
   void Detach(int ci);

@@ -107,9 +107,12 @@ void PhysicsWorldImpl::SyncJoints() {
       continue;
     }
 
-    JointFrameKey key{joint->anchor,          joint->axis,
-                      joint->FrameSecondaryAxis(), joint->connectedAnchor,
-                      joint->autoConfigureConnectedAnchor, connected};
+    JointFrameKey key{joint->anchor,
+                      joint->axis,
+                      joint->FrameSecondaryAxis(),
+                      joint->connectedAnchor,
+                      joint->autoConfigureConnectedAnchor,
+                      connected};
     const bool framesChanged = !j.framesValid || !(key == j.key);
     if (framesChanged) {
       // The rest pose is the bodies' relative pose now.
@@ -133,10 +136,9 @@ void PhysicsWorldImpl::SyncJoints() {
       j.framesValid = true;
     }
     const bool settingsChanged = joint->SettingsChanged();
-    const bool rebuild = !j.constraint || framesChanged || j.a != a || j.b != b ||
-                         j.genA != bodies[a].generation ||
-                         (b >= 0 && j.genB != bodies[b].generation) ||
-                         j.appliedCollision != joint->enableCollision;
+    const bool rebuild =
+        !j.constraint || framesChanged || j.a != a || j.b != b || j.genA != bodies[a].generation ||
+        (b >= 0 && j.genB != bodies[b].generation) || j.appliedCollision != joint->enableCollision;
     if (rebuild) {
       BuildConstraint(j, a, b);
     } else if (settingsChanged) {

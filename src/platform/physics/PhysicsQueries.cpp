@@ -71,7 +71,8 @@ struct AabbVisitor : btBroadphaseAabbCallback {
   const PhysicsWorldImpl& w;
   unsigned mask;
   Fn fn;
-  AabbVisitor(const PhysicsWorldImpl& world, unsigned m, Fn f) : w(world), mask(m), fn(std::move(f)) {}
+  AabbVisitor(const PhysicsWorldImpl& world, unsigned m, Fn f)
+      : w(world), mask(m), fn(std::move(f)) {}
   bool process(const btBroadphaseProxy* proxy) override {
     ForEachCollider(w, proxy, mask, fn);
     return true;

@@ -53,8 +53,10 @@ std::unique_ptr<btCollisionShape> BuildLeaf(const ColliderShape& s, const Vector
 float Volume(ColliderShape::Kind kind, const Vector3& g) {
   constexpr float kPi = 3.14159265f;
   switch (kind) {
-    case ColliderShape::Kind::Box: return 8.0f * g.x * g.y * g.z;
-    case ColliderShape::Kind::Sphere: return 4.0f / 3.0f * kPi * g.x * g.x * g.x;
+    case ColliderShape::Kind::Box:
+      return 8.0f * g.x * g.y * g.z;
+    case ColliderShape::Kind::Sphere:
+      return 4.0f / 3.0f * kPi * g.x * g.x * g.x;
     case ColliderShape::Kind::Capsule:
       return kPi * g.x * g.x * 2.0f * g.y + 4.0f / 3.0f * kPi * g.x * g.x * g.x;
   }
@@ -143,6 +145,14 @@ void PhysicsWorldImpl::ApplyMass(BodySlot& b) {
   b.body->updateInertiaTensor();
 }
 
+void PhysicsWorldImpl::ApplySleepThresholds(BodySlot& b) {
+  // Kinetic energy per kg, E = v²/2 = ω²·(I/m)/2, turned into Bullet's speed
+  // thresholds; the largest moment makes the angular one the stricter.
+  const float e = std::max(0.0f, b.applied.sleepThreshold);
+  const float k2 = std::max(b.unitInertia.x(), std::max(b.unitInertia.y(), b.unitInertia.z()));
+  b.body->setSleepingThresholds(std::sqrt(2.0f * e), std::sqrt(2.0f * e / k2));
+}
+
 void PhysicsWorldImpl::ApplyBodySettings(BodySlot& b) {
   const Rigidbody* rb = b.rb;
   BodySettings s;
@@ -163,7 +173,8 @@ void PhysicsWorldImpl::ApplyBodySettings(BodySlot& b) {
   btRigidBody* body = b.body.get();
   body->setDamping(DampingFor(s.drag, s.dt), DampingFor(s.angularDrag, s.dt));
   int flags = body->getFlags();
-  body->setFlags(s.useGravity ? flags & ~BT_DISABLE_WORLD_GRAVITY : flags | BT_DISABLE_WORLD_GRAVITY);
+  body->setFlags(s.useGravity ? flags & ~BT_DISABLE_WORLD_GRAVITY
+                              : flags | BT_DISABLE_WORLD_GRAVITY);
   body->setGravity(s.useGravity ? gravity : btVector3(0, 0, 0));
   auto free = [&](RigidbodyConstraints f) {
     return (s.constraints & static_cast<uint32_t>(f)) ? 0.0f : 1.0f;
@@ -173,8 +184,10 @@ void PhysicsWorldImpl::ApplyBodySettings(BodySlot& b) {
       btVector3(free(RC::FreezePositionX), free(RC::FreezePositionY), free(RC::FreezePositionZ)));
   body->setAngularFactor(
       btVector3(free(RC::FreezeRotationX), free(RC::FreezeRotationY), free(RC::FreezeRotationZ)));
-  float v = s.sleepThreshold > 0.0f ? std::sqrt(2.0f * s.sleepThreshold) : 0.0f;
-  body->setSleepingThresholds(v, v);
+  // Bullet's factors scale forces and impulses only: drop what already moves on a frozen axis.
+  body->setLinearVelocity(body->getLinearVelocity() * body->getLinearFactor());
+  body->setAngularVelocity(body->getAngularVelocity() * body->getAngularFactor());
+  ApplySleepThresholds(b);
 
   if (!kinematicChanged) {
     ApplyMass(b);
@@ -196,8 +209,8 @@ void PhysicsWorldImpl::ApplyBodySettings(BodySlot& b) {
     body->setInterpolationWorldTransform(body->getWorldTransform());
     body->forceActivationState(DISABLE_DEACTIVATION);
   } else {
-    body->setCollisionFlags(cf & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
-                                   btCollisionObject::CF_STATIC_OBJECT));
+    body->setCollisionFlags(
+        cf & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
     ApplyMass(b);
     if (!first) {
       body->setLinearVelocity(btVector3(0, 0, 0));
@@ -277,6 +290,7 @@ void PhysicsWorldImpl::RebuildBody(int bi) {
   b.com = com;
   b.unitInertia = inertia;
   ApplyMass(b);
+  ApplySleepThresholds(b);
   Transform* t = b.rb->transform();
   btTransform world = RigidPose(t) * com;
   body->setWorldTransform(world);
@@ -383,7 +397,8 @@ void PhysicsWorldImpl::WriteBack() {
     if (!b.rb || !b.inWorld) continue;
     b.seenVersion = b.rb->transform()->poseVersion();
     b.movedThisStep = false;
-    for (int ci : b.solids) colliders[ci].seenVersion = colliders[ci].collider->transform()->poseVersion();
+    for (int ci : b.solids)
+      colliders[ci].seenVersion = colliders[ci].collider->transform()->poseVersion();
     for (int ci : b.triggers)
       colliders[ci].seenVersion = colliders[ci].collider->transform()->poseVersion();
   }
@@ -418,8 +433,8 @@ void PhysicsWorldImpl::Detach(int ci) {
 void PhysicsWorldImpl::PlaceOwnObject(int ci, const btTransform& frame, bool rebuild) {
   ColliderSlot& c = colliders[ci];
   const bool attached = c.body >= 0;
-  const int g = c.builtTrigger ? (attached ? group::kTriggerBody : group::kTriggerStatic)
-                               : group::kStatic;
+  const int g =
+      c.builtTrigger ? (attached ? group::kTriggerBody : group::kTriggerStatic) : group::kStatic;
   if (!c.object) {
     c.object = std::make_unique<btCollisionObject>();
     c.object->setUserIndex(ci);
@@ -435,7 +450,8 @@ void PhysicsWorldImpl::PlaceOwnObject(int ci, const btTransform& frame, bool reb
   }
   if (c.objectInWorld) dynamics->removeCollisionObject(o);
   o->setCollisionShape(c.shape.get());
-  int flags = attached ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+  int flags =
+      attached ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
   if (c.builtTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   o->setCollisionFlags(flags);
   if (c.ignored) o->setIgnoreCollisionCheck(c.ignored, false);

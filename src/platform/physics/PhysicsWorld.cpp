@@ -14,12 +14,18 @@ btTransform RigidPose(const Transform* t) {
 
 int group::MaskOf(int g) {
   switch (g) {
-    case kDynamic: return kDynamic | kStatic | kKinematic | kTriggerStatic | kTriggerBody;
-    case kStatic: return kDynamic | kTriggerBody;
-    case kKinematic: return kDynamic | kTriggerStatic | kTriggerBody;
-    case kTriggerStatic: return kDynamic | kKinematic | kTriggerBody;
-    case kTriggerBody: return kDynamic | kStatic | kKinematic | kTriggerStatic | kTriggerBody;
-    default: return 0;
+    case kDynamic:
+      return kDynamic | kStatic | kKinematic | kTriggerStatic | kTriggerBody;
+    case kStatic:
+      return kDynamic | kTriggerBody;
+    case kKinematic:
+      return kDynamic | kTriggerStatic | kTriggerBody;
+    case kTriggerStatic:
+      return kDynamic | kKinematic | kTriggerBody;
+    case kTriggerBody:
+      return kDynamic | kStatic | kKinematic | kTriggerStatic | kTriggerBody;
+    default:
+      return 0;
   }
 }
 

@@ -19,9 +19,9 @@ struct PhysicsWorldImpl;
 /// What a ray cast found.
 struct RaycastHit {
   Collider* collider = nullptr;
-  Vector3 point{0.0f};   ///< world point on the surface
-  Vector3 normal{0.0f};  ///< world surface normal at the point, unit length
-  float distance = 0.0f;  ///< from the ray origin, world units
+  Vector3 point{0.0f};             ///< world point on the surface
+  Vector3 normal{0.0f};            ///< world surface normal at the point, unit length
+  float distance = 0.0f;           ///< from the ray origin, world units
   Rigidbody* rigidbody = nullptr;  ///< the body the collider moves with, or null
   Transform* transform() const;    ///< the collider's transform, or null
 };
@@ -57,8 +57,8 @@ class PhysicsWorld : public WorldSystem {
   /// mask. A ray starting inside a shape does not hit that shape. False and
   /// hit untouched when nothing is hit. Cost: broadphase walk plus an exact
   /// test per candidate shape.
-  bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
-               RaycastHit& hit, unsigned layerMask = Layers::kDefaultRaycastMask) const;
+  bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit& hit,
+               unsigned layerMask = Layers::kDefaultRaycastMask) const;
   /// The same with unlimited length and the default mask.
   bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit) const;
   /// Every hit along the ray, nearest first.

@@ -29,7 +29,7 @@ Vector3 Rigidbody::velocity() const {
 
 void Rigidbody::SetVelocity(const Vector3& v) {
   if (btRigidBody* b = physics_ ? physics_->Prepare(slot_) : nullptr) {
-    b->setLinearVelocity(ToBt(v));
+    b->setLinearVelocity(ToBt(v) * b->getLinearFactor());
     b->activate(true);
   }
 }
@@ -40,7 +40,7 @@ Vector3 Rigidbody::angularVelocity() const {
 
 void Rigidbody::SetAngularVelocity(const Vector3& w) {
   if (btRigidBody* b = physics_ ? physics_->Prepare(slot_) : nullptr) {
-    b->setAngularVelocity(ToBt(w));
+    b->setAngularVelocity(ToBt(w) * b->getAngularFactor());
     b->activate(true);
   }
 }
@@ -88,9 +88,15 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
   if (!b || isKinematic) return;
   const btVector3 f = ToBt(force);
   switch (mode) {
-    case ForceMode::Force: b->applyCentralForce(f); break;
-    case ForceMode::Acceleration: b->applyCentralForce(f * physics_->bodies[slot_].applied.mass); break;
-    case ForceMode::Impulse: b->applyCentralImpulse(f); break;
+    case ForceMode::Force:
+      b->applyCentralForce(f);
+      break;
+    case ForceMode::Acceleration:
+      b->applyCentralForce(f * physics_->bodies[slot_].applied.mass);
+      break;
+    case ForceMode::Impulse:
+      b->applyCentralImpulse(f);
+      break;
     case ForceMode::VelocityChange:
       b->applyCentralImpulse(f * physics_->bodies[slot_].applied.mass);
       break;
@@ -103,11 +109,15 @@ void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
   if (!b || isKinematic) return;
   const btVector3 t = ToBt(torque);
   switch (mode) {
-    case ForceMode::Force: b->applyTorque(t); break;
+    case ForceMode::Force:
+      b->applyTorque(t);
+      break;
     case ForceMode::Acceleration:
       b->applyTorque(b->getInvInertiaTensorWorld().inverse() * t);
       break;
-    case ForceMode::Impulse: b->applyTorqueImpulse(t); break;
+    case ForceMode::Impulse:
+      b->applyTorqueImpulse(t);
+      break;
     case ForceMode::VelocityChange:
       b->setAngularVelocity(b->getAngularVelocity() + t * b->getAngularFactor());
       break;
@@ -123,10 +133,18 @@ void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& worldPoi
   const float m = physics_->bodies[slot_].applied.mass;
   const btVector3 f = ToBt(force);
   switch (mode) {
-    case ForceMode::Force: b->applyForce(f, rel); break;
-    case ForceMode::Acceleration: b->applyForce(f * m, rel); break;
-    case ForceMode::Impulse: b->applyImpulse(f, rel); break;
-    case ForceMode::VelocityChange: b->applyImpulse(f * m, rel); break;
+    case ForceMode::Force:
+      b->applyForce(f, rel);
+      break;
+    case ForceMode::Acceleration:
+      b->applyForce(f * m, rel);
+      break;
+    case ForceMode::Impulse:
+      b->applyImpulse(f, rel);
+      break;
+    case ForceMode::VelocityChange:
+      b->applyImpulse(f * m, rel);
+      break;
   }
   b->activate(true);
 }

@@ -17,7 +17,8 @@ enum class ForceMode {
   VelocityChange,  ///< m/s (rad/s), at once, mass ignored
 };
 
-/// Freeze flags along world axes; combine with |.
+/// Freeze flags along world axes; combine with |. A frozen axis keeps no
+/// velocity, whether from forces, contacts or SetVelocity.
 enum class RigidbodyConstraints : uint32_t {
   None = 0,
   FreezePositionX = 1 << 1,
@@ -41,7 +42,8 @@ constexpr bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
 /// make up its shape; the centre of mass and inertia follow from their volumes.
 /// Field changes apply before the next step and before any operation below.
 /// A dynamic body's transform is written each step; changing the transform
-/// (or a parent's) teleports the body and keeps its velocity.
+/// (or a parent's) teleports the body and keeps its velocity. The body takes
+/// part while its object is active; the component's enabled flag is ignored.
 class Rigidbody : public Component {
  public:
   ~Rigidbody() override;
@@ -55,8 +57,8 @@ class Rigidbody : public Component {
   /// switched back to dynamic starts at rest.
   bool isKinematic = false;
   RigidbodyConstraints constraints = RigidbodyConstraints::None;
-  /// Mass-normalised kinetic energy (m²/s²) below which the body may fall
-  /// asleep after a while; 0 keeps it awake.
+  /// Mass-normalised kinetic energy (m²/s², linear and angular each) below
+  /// which the body falls asleep after 2 s; 0 keeps it awake.
   float sleepThreshold = 0.005f;
 
   /// World velocity of the centre of mass, m/s.

@@ -168,8 +168,10 @@ bool Raycast(const WorldShape& s, const Vector3& o, const Vector3& d, float maxT
       if (!RaySphere(s.pos, s.geom.x, o, d, maxT, t)) return false;
       normal = glm::normalize(o + d * t - s.pos);
       return true;
-    case Kind::Box: return RayBox(s, o, d, maxT, t, normal);
-    case Kind::Capsule: return RayCapsule(s, o, d, maxT, t, normal);
+    case Kind::Box:
+      return RayBox(s, o, d, maxT, t, normal);
+    case Kind::Capsule:
+      return RayCapsule(s, o, d, maxT, t, normal);
   }
   return false;
 }
@@ -207,7 +209,8 @@ bool OverlapsBox(const WorldShape& s, const Vector3& centre, const glm::mat3& ax
       return SegmentDistSqToBox(inv * (a - centre), inv * (b - centre), half) <=
              s.geom.x * s.geom.x;
     }
-    case Kind::Box: return BoxesOverlap(centre, axes, half, s.pos, s.axes, s.geom);
+    case Kind::Box:
+      return BoxesOverlap(centre, axes, half, s.pos, s.axes, s.geom);
   }
   return false;
 }

@@ -1,6 +1,8 @@
 // Rigid bodies: forces, explosions, kinematic switching, compounds, hierarchy.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "PhysicsScene.h"
 
 namespace sk::test {
@@ -8,7 +10,7 @@ namespace {
 
 struct ExplosionCase {
   const char* name;
-  Vector3 position;  // of the body's object
+  Vector3 position;      // of the body's object
   Vector3 centerOffset;  // of its collider (moves the centre of mass)
   float upwardsModifier;
   Vector3 expectedVelocity;  // after an impulse of 20 N·s, radius 10, on 2 kg
@@ -65,6 +67,40 @@ TEST(Forces, ModesScaleByMassAndStep) {
   }
 }
 
+TEST(Settings, DragAndFreezeFlagsShapeTheMotion) {
+  struct Case {
+    const char* name;
+    void (*set)(Rigidbody&);
+    Vector3 expectedVelocity, expectedAngular;  // after 1 s from v = (2, 0, 0), ω = (0, 0, 3)
+  } cases[] = {
+      // Velocity shrinks by 1/(1 + drag·dt) each 0.02 s step.
+      {"Drag", [](Rigidbody& rb) { rb.drag = 1.0f; }, Vector3(2.0f / std::pow(1.02f, 50.0f), 0, 0),
+       Vector3(0, 0, 3)},
+      {"AngularDrag", [](Rigidbody& rb) { rb.angularDrag = 2.0f; }, Vector3(2, 0, 0),
+       Vector3(0, 0, 3.0f / std::pow(1.04f, 50.0f))},
+      {"FreezePositionX",
+       [](Rigidbody& rb) { rb.constraints = RigidbodyConstraints::FreezePositionX; }, Vector3(0),
+       Vector3(0, 0, 3)},
+      {"FreezeRotation",
+       [](Rigidbody& rb) { rb.constraints = RigidbodyConstraints::FreezeRotation; },
+       Vector3(2, 0, 0), Vector3(0)},
+  };
+  for (const Case& c : cases) {
+    PhysicsScene s;
+    GameObject* go = s.Object("b", Vector3(0));
+    s.Sphere(go, 0.5f);
+    Rigidbody* rb = s.Body(go);
+    rb->useGravity = false;
+    rb->angularDrag = 0.0f;
+    c.set(*rb);
+    rb->SetVelocity(Vector3(2, 0, 0));
+    rb->SetAngularVelocity(Vector3(0, 0, 3));
+    for (int i = 0; i < 50; ++i) s.world.Frame(0.02f);
+    EXPECT_NEAR(glm::length(rb->velocity() - c.expectedVelocity), 0.0f, 1e-3f) << c.name;
+    EXPECT_NEAR(glm::length(rb->angularVelocity() - c.expectedAngular), 0.0f, 1e-3f) << c.name;
+  }
+}
+
 TEST(Kinematic, SwitchingStopsAndReleasesABody) {
   PhysicsScene s;
   GameObject* go = s.Object("stone", Vector3(0, 50, 0));
@@ -112,6 +148,7 @@ TEST(Compound, ChildCollidersShapeTheBody) {
   GameObject* foot = s.Object("foot", Vector3(0, 3, 0), root->transform());
   foot->tag = "Foot";
   s.Sphere(foot, 0.5f);
+  auto* rootLog = root->AddComponent<Recorder>();
   s.Run(0.05f);
   // Volumes 1 and 0.524 m³: the centre of mass sits 1·0.524/1.524 below the root.
   EXPECT_NEAR(rb->centerOfMass().y, -0.3437f, 1e-3f);
@@ -123,6 +160,55 @@ TEST(Compound, ChildCollidersShapeTheBody) {
   ASSERT_EQ(groundLog->log, std::vector<std::string>{"hit foot"});
   EXPECT_EQ(groundLog->lastCollision.collider->gameObject()->tag, "Foot");
   EXPECT_EQ(groundLog->lastCollision.rigidbody, rb);
+  EXPECT_EQ(rootLog->log,
+            std::vector<std::string>{"hit ground"});  // the body's object hears its parts
+}
+
+TEST(Lifecycle, RemovingTheRigidbodyLeavesAStaticCollider) {
+  PhysicsScene s;
+  GameObject* go = s.Object("crate", Vector3(0, 10, 0));
+  s.Box(go, Vector3(1, 1, 1));
+  Rigidbody* rb = s.Body(go);
+  s.Run(0.5f);
+  s.world.Destroy(rb);
+  s.Run(0.05f);
+  const float y = go->transform()->position().y;
+  s.Run(0.5f);
+  EXPECT_EQ(go->transform()->position().y, y);
+  EXPECT_EQ(s.physics.bodyCount(), 0);
+  RaycastHit hit;
+  ASSERT_TRUE(s.physics.Raycast(Vector3(0, 20, 0), Vector3(0, -1, 0), 100, hit));
+  EXPECT_EQ(hit.rigidbody, nullptr);
+  EXPECT_NEAR(hit.point.y, y + 0.5f, 1e-3f);
+  // A Rigidbody added later picks the collider up again.
+  Rigidbody* again = s.Body(go);
+  s.Run(0.5f);
+  EXPECT_LT(go->transform()->position().y, y - 1.0f);
+  EXPECT_EQ(go->GetComponent<Collider>()->attachedRigidbody(), again);
+}
+
+TEST(Lifecycle, SceneReloadStartsFromAFreshSimulation) {
+  PhysicsScene s;
+  int built = 0;
+  s.world.SetSceneBuilder([&](World& w, int) {
+    ++built;
+    GameObject* zone = w.CreateGameObject("zone");
+    zone->AddComponent<BoxCollider>()->isTrigger = true;
+    zone->AddComponent<Recorder>();
+    GameObject* ball = w.CreateGameObject("ball");
+    ball->AddComponent<SphereCollider>()->radius = 0.2f;
+    ball->AddComponent<Rigidbody>()->useGravity = false;
+  });
+  s.world.LoadSceneNow(0);
+  s.Run(0.1f);
+  s.world.LoadScene(0);
+  s.Run(0.1f);
+  EXPECT_EQ(built, 2);
+  EXPECT_EQ(s.physics.bodyCount(), 1);
+  EXPECT_EQ(s.physics.colliderCount(), 2);
+  auto* zoneLog = s.world.FindObjectOfType<Recorder>();
+  ASSERT_NE(zoneLog, nullptr);
+  EXPECT_EQ(zoneLog->log, std::vector<std::string>{"enter ball"});
 }
 
 TEST(Hierarchy, NestedBodiesFallTogetherWithoutDragging) {

@@ -1,6 +1,8 @@
 // Trigger enter/exit and collision enter, delivered from real Bullet steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "PhysicsScene.h"
 
 namespace sk::test {
@@ -75,10 +77,18 @@ TEST_P(TriggerPairEnds, SurvivorHearsOneExit) {
   Recorder* endedLog = c.endTrigger ? zoneLog : ballLog;
   const std::string survivorHears = c.endTrigger ? "exit zone" : "exit ball";
   switch (c.ending) {
-    case Ending::DestroyCollider: s.world.Destroy(ended->GetComponent<Collider>()); break;
-    case Ending::DestroyObject: s.world.Destroy(ended); break;
-    case Ending::DisableCollider: ended->GetComponent<Collider>()->enabled = false; break;
-    case Ending::DeactivateObject: ended->SetActive(false); break;
+    case Ending::DestroyCollider:
+      s.world.Destroy(ended->GetComponent<Collider>());
+      break;
+    case Ending::DestroyObject:
+      s.world.Destroy(ended);
+      break;
+    case Ending::DisableCollider:
+      ended->GetComponent<Collider>()->enabled = false;
+      break;
+    case Ending::DeactivateObject:
+      ended->SetActive(false);
+      break;
   }
   s.Run(0.2f);
   EXPECT_EQ(survivor->log, (Lines{survivor->log.front(), survivorHears}));
@@ -140,6 +150,36 @@ TEST(Triggers, PairsNeedABodyOnOneSide) {
   EXPECT_TRUE(zoneLog->log.empty());
   EXPECT_TRUE(liftLog->log.empty());
   EXPECT_EQ(probeLog->log, Lines{"enter wall"});
+}
+
+TEST(Triggers, BodyTriggersReportOthersButNeverTheirOwnBody) {
+  PhysicsScene s;
+  // A dynamic bone with a trigger sensor on a child object, overlapping the bone.
+  GameObject* bone = s.Object("bone", Vector3(0, 0, 0));
+  s.Box(bone, Vector3(0.4f, 0.4f, 0.4f));
+  s.Body(bone)->useGravity = false;
+  auto* boneLog = bone->AddComponent<Recorder>();
+  GameObject* sensor = s.Object("sensor", Vector3(0, 0.3f, 0), bone->transform());
+  s.Sphere(sensor, 0.3f, true);
+  auto* sensorLog = sensor->AddComponent<Recorder>();
+  // A kinematic arrow whose trigger passes through both.
+  GameObject* arrow = s.Object("arrow", Vector3(-3, 0.1f, 0));
+  s.Box(arrow, Vector3(0.3f, 0.05f, 0.05f), true);
+  s.Body(arrow, 1.0f, true);
+  arrow->AddComponent<Slider>()->speed = 3.0f;
+  auto* arrowLog = arrow->AddComponent<Recorder>();
+  s.Run(2.0f);
+  auto count = [](const Recorder* r, const std::string& line) {
+    return std::count(r->log.begin(), r->log.end(), line);
+  };
+  for (const char* line : {"enter bone", "exit bone", "enter sensor", "exit sensor"})
+    EXPECT_EQ(count(arrowLog, line), 1) << line;
+  EXPECT_EQ(sensorLog->log, (Lines{"enter arrow", "exit arrow"}));
+  // The bone's object hears its own collider and its sensor: two pairs with the arrow.
+  EXPECT_EQ(count(boneLog, "enter arrow"), 2);
+  EXPECT_EQ(count(boneLog, "exit arrow"), 2);
+  EXPECT_EQ(boneLog->log.size(), 4u);
+  EXPECT_NEAR(bone->transform()->position().x, 0.0f, 1e-4f);  // triggers push nothing
 }
 
 TEST(Collisions, FallingBodyHitsGroundOnceAndRests) {

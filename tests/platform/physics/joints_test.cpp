@@ -6,17 +6,18 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "PhysicsScene.h"
+#include "platform/core/Log.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/FixedJoint.h"
 #include "platform/physics/HingeJoint.h"
-#include "platform/core/Log.h"
 
 namespace sk::test {
 namespace {
 
 constexpr float kPi = 3.14159265f;
 
-ConfigurableJoint* BallJoint(GameObject* go, const Vector3& anchor, Rigidbody* connected = nullptr) {
+ConfigurableJoint* BallJoint(GameObject* go, const Vector3& anchor,
+                             Rigidbody* connected = nullptr) {
   auto* j = go->AddComponent<ConfigurableJoint>();
   j->xMotion = j->yMotion = j->zMotion = ConfigurableJointMotion::Locked;
   j->anchor = anchor;
@@ -82,7 +83,8 @@ TEST(ConfigurableJoint, LockedLinearFreeAngularSwingsLikeAPendulum) {
     auto [t0, p0] = track->samples[i - 1];
     auto [t1, p1] = track->samples[i];
     worstStretch = std::max(worstStretch, std::abs(glm::length(p1 - pivot) - length));
-    if (p0.x < 0.0f && p1.x >= 0.0f) upCrossings.push_back(t0 + (t1 - t0) * (-p0.x) / (p1.x - p0.x));
+    if (p0.x < 0.0f && p1.x >= 0.0f)
+      upCrossings.push_back(t0 + (t1 - t0) * (-p0.x) / (p1.x - p0.x));
   }
   ASSERT_GE(upCrossings.size(), 3u);
   const float period = (upCrossings.back() - upCrossings.front()) / (upCrossings.size() - 1);
@@ -173,6 +175,22 @@ INSTANTIATE_TEST_SUITE_P(
                   0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(HingeJoint, MotorTurnsAtItsTargetSpeed) {
+  PhysicsScene s;
+  GameObject* rod = s.Object("rod", Vector3(0.5f, 5, 0));
+  s.Box(rod, Vector3(1, 0.1f, 0.1f));
+  s.Body(rod)->useGravity = false;
+  Hinge(rod, false, 0, 0);
+  auto* hinge = rod->GetComponent<HingeJoint>();
+  hinge->useMotor = true;
+  hinge->motor = {90.0f, 100.0f};
+  s.Run(0.5f);
+  const float before = hinge->angle();
+  s.Run(0.5f);
+  EXPECT_NEAR(hinge->angle() - before, 45.0f, 3.0f);
+  EXPECT_NEAR(rod->GetComponent<Rigidbody>()->angularVelocity().z, glm::radians(90.0f), 0.05f);
+}
+
 TEST(ConfigurableJoint, DrivesTurnTheBodyToTheTargetRotation) {
   struct Case {
     RotationDriveMode mode;
@@ -254,12 +272,12 @@ TEST_P(Breaking, BreaksOnlyAboveItsThreshold) {
 
 INSTANTIATE_TEST_SUITE_P(
     Thresholds, Breaking,
-    testing::Values(
-        BreakCase{"InfiniteHoldsHeavyLoad", Joint::kInfinity, Joint::kInfinity, 1.0f, 50.0f, false},
-        BreakCase{"WeakForceBreaks", 5.0f, Joint::kInfinity, 0.0f, 1.0f, true},
-        BreakCase{"StrongForceHolds", 20.0f, Joint::kInfinity, 0.0f, 1.0f, false},
-        BreakCase{"WeakTorqueBreaks", Joint::kInfinity, 5.0f, 1.0f, 1.0f, true},
-        BreakCase{"StrongTorqueHolds", Joint::kInfinity, 20.0f, 1.0f, 1.0f, false}),
+    testing::Values(BreakCase{"InfiniteHoldsHeavyLoad", Joint::kInfinity, Joint::kInfinity, 1.0f,
+                              50.0f, false},
+                    BreakCase{"WeakForceBreaks", 5.0f, Joint::kInfinity, 0.0f, 1.0f, true},
+                    BreakCase{"StrongForceHolds", 20.0f, Joint::kInfinity, 0.0f, 1.0f, false},
+                    BreakCase{"WeakTorqueBreaks", Joint::kInfinity, 5.0f, 1.0f, 1.0f, true},
+                    BreakCase{"StrongTorqueHolds", Joint::kInfinity, 20.0f, 1.0f, 1.0f, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 enum class Removal { ConnectedObject, ConnectedRigidbody, JointComponent, OwnObject };
@@ -282,10 +300,18 @@ TEST_P(JointRemoval, TakesTheConstraintAway) {
   EXPECT_FALSE(joint->connectedBodyMissing());
 
   switch (GetParam()) {
-    case Removal::ConnectedObject: s.world.Destroy(hook); break;
-    case Removal::ConnectedRigidbody: s.world.Destroy(hookRb); break;
-    case Removal::JointComponent: s.world.Destroy(joint); break;
-    case Removal::OwnObject: s.world.Destroy(bomb); break;
+    case Removal::ConnectedObject:
+      s.world.Destroy(hook);
+      break;
+    case Removal::ConnectedRigidbody:
+      s.world.Destroy(hookRb);
+      break;
+    case Removal::JointComponent:
+      s.world.Destroy(joint);
+      break;
+    case Removal::OwnObject:
+      s.world.Destroy(bomb);
+      break;
   }
   s.Run(0.5f);
   EXPECT_EQ(s.physics.jointCount(), 0);

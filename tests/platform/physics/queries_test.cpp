@@ -129,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"TurnedBox",
                   [](PhysicsScene& s) {
                     GameObject* g = s.Object("g", Vector3(0));
-                    g->transform()->SetRotation(glm::angleAxis(glm::radians(45.0f), Vector3(0, 1, 0)));
+                    g->transform()->SetRotation(
+                        glm::angleAxis(glm::radians(45.0f), Vector3(0, 1, 0)));
                     s.Box(g, Vector3(1, 1, 1));
                   },
                   Vector3(0.2f, 0, -10), Vector3(0, 0, 1), 10.0f - 0.5071068f,
