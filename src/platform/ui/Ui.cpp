@@ -48,7 +48,8 @@ void RegisterUiComponents(ComponentRegistry& r) {
       .Field("text", &Text::text)
       .Field("color", &Text::color)
       .Field("fontSize", &Text::fontSize)
-      .Field("alignment", &Text::alignment);
+      .Field("alignment", &Text::alignment)
+      .Field("bold", &Text::bold);
   r.Add<Button>("Button")
       .Field("target", &Button::target)
       .Field("method", &Button::method)

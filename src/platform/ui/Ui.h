@@ -62,6 +62,8 @@ class Text : public Component {
   float fontSize = 32.0f;
   /// "left", "center" or "right".
   std::string alignment = "center";
+  /// Draws with the bold face.
+  bool bold = false;
 };
 
 /// A pressable rectangle; the pointer's release over it invokes onClick.

@@ -1,0 +1,536 @@
+#include "platform/render/GlRenderer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <unordered_map>
+
+#include "platform/render/FrameBuilder.h"
+#include "platform/render/GlResources.h"
+#include "platform/render/GlShaders.h"
+#include "platform/ui/Font.h"
+
+namespace sk {
+
+namespace sh = gl_shaders;
+
+namespace {
+
+constexpr int kShadowSize = FrameBuilder::kShadowMapSize;
+
+void SetVec3(GLint loc, const Vector3& v) { glUniform3f(loc, v.x, v.y, v.z); }
+void SetVec4(GLint loc, const Vector4& v) { glUniform4f(loc, v.x, v.y, v.z, v.w); }
+void SetMat4(GLint loc, const Matrix4& m) {
+  glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(m));
+}
+Vector3 Rgb(const Vector4& c) { return Vector3(c); }
+
+struct ParticleVertex {
+  Vector3 center;
+  Vector3 cornerSize;  // corner x, y in -1..1 and the diameter
+  Vector4 color;
+};
+
+}  // namespace
+
+struct GlRenderer::Impl {
+  GlRendererSettings settings;
+  // Lit variants by [shadows][point light bucket]; lit points at this frame's.
+  static constexpr int kPointBuckets[3] = {0, 2, LightingData::kMaxPointLights};
+  gl::Program litVariants[2][3];
+  gl::Program* litp = &litVariants[0][0];
+  gl::Program depth, sky, particle, ribbon, ui, text;
+  gl::MeshCache meshes;
+  gl::Target scene;    // multisampled when asked
+  gl::Target resolve;  // what is shown and captured
+  GLuint shadowFbo = 0, shadowTex = 0;
+  GLuint emptyVao = 0;
+  gl::StreamBuffer particleBuf, ribbonBuf, textBuf;
+  std::vector<ParticleVertex> particleVerts;
+  std::vector<uint32_t> quadIndices;
+  GLuint quadIbo = 0;
+  std::vector<float> textVerts;
+  std::unordered_map<uint64_t, GLuint> atlases;  // font id -> texture
+  int width = 0, height = 0;
+  bool shadowsThisFrame = false;
+  bool haveFrame = false;
+  Matrix4 viewProj{1.0f};
+
+  ~Impl() {
+    for (auto& [id, tex] : atlases) glDeleteTextures(1, &tex);
+    if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+    if (shadowTex) glDeleteTextures(1, &shadowTex);
+    if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
+    if (quadIbo) glDeleteBuffers(1, &quadIbo);
+  }
+
+  bool Init(std::string& error);
+  void SetFrameUniforms(const FrameDrawList& f);
+  void SetMaterial(const Material& m, bool ground);
+  bool DrawMeshWith(gl::Program& p, const PrimitiveMesh& mesh, const Matrix4& model);
+  GLuint AtlasFor(const BakedFont& font);
+  GLuint sceneFbo() const { return settings.msaaSamples > 1 ? scene.fbo() : resolve.fbo(); }
+};
+
+namespace {
+bool SoftwareRasteriser() {
+  const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string name = r ? r : "";
+  return name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+         name.find("SwiftShader") != std::string::npos;
+}
+}  // namespace
+
+bool GlRenderer::Impl::Init(std::string& error) {
+  const bool es = settings.esShaders;
+  if (settings.quality == RenderQuality::Auto)
+    settings.quality = SoftwareRasteriser() ? RenderQuality::Low : RenderQuality::High;
+  if (settings.msaaSamples < 0)
+    settings.msaaSamples = settings.quality == RenderQuality::High ? 4 : 0;
+  const int taps = settings.quality == RenderQuality::High ? 4 : 1;
+  for (int shadows = 0; shadows < 2; ++shadows)
+    for (int b = 0; b < 3; ++b) {
+      const std::string defines = "#define SHADOWS " + std::to_string(shadows) +
+                                  "\n#define POINT_LIGHTS " + std::to_string(kPointBuckets[b]) +
+                                  "\n#define SHADOW_TAPS " + std::to_string(taps) + "\n";
+      if (!litVariants[shadows][b].Build("lit", sh::kLitVertex, sh::kLitFragment, es, error,
+                                         defines.c_str()))
+        return false;
+    }
+  if (!depth.Build("depth", sh::kDepthVertex, sh::kDepthFragment, es, error) ||
+      !sky.Build("sky", sh::kSkyVertex, sh::kSkyFragment, es, error) ||
+      !particle.Build("particle", sh::kParticleVertex, sh::kParticleFragment, es, error) ||
+      !ribbon.Build("ribbon", sh::kRibbonVertex, sh::kRibbonFragment, es, error) ||
+      !ui.Build("ui", sh::kUiVertex, sh::kUiFragment, es, error) ||
+      !text.Build("text", sh::kTextVertex, sh::kTextFragment, es, error))
+    return false;
+
+  glGenVertexArrays(1, &emptyVao);
+
+  // Shadow map: a depth texture compared in the shader (hardware 2x2 filtering).
+  glGenTextures(1, &shadowTex);
+  glBindTexture(GL_TEXTURE_2D, shadowTex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
+               GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &shadowFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    error = "the shadow map framebuffer is incomplete";
+    return false;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+  particleBuf.Create();
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                        reinterpret_cast<void*>(offsetof(ParticleVertex, center)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                        reinterpret_cast<void*>(offsetof(ParticleVertex, cornerSize)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                        reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
+  glGenBuffers(1, &quadIbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo);  // recorded in the particle vertex array
+
+  ribbonBuf.Create();
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(RibbonVertex),
+                        reinterpret_cast<void*>(offsetof(RibbonVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(RibbonVertex),
+                        reinterpret_cast<void*>(offsetof(RibbonVertex, color)));
+
+  textBuf.Create();
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+  glBindVertexArray(0);
+  return true;
+}
+
+void GlRenderer::Impl::SetFrameUniforms(const FrameDrawList& f) {
+  const Environment& env = f.environment;
+  const LightingData& l = f.lights;
+  const int bucket = l.points.empty() ? 0 : (l.points.size() <= 2 ? 1 : 2);
+  litp = &litVariants[shadowsThisFrame ? 1 : 0][bucket];
+  gl::Program& lit = *litp;
+  lit.Use();
+  SetMat4(lit["uViewProj"], viewProj);
+  SetMat4(lit["uShadowMatrix"], f.shadowMatrix);
+  SetVec3(lit["uEye"], f.view.position);
+  glUniform1i(lit["uHasSun"], l.hasSun ? 1 : 0);
+  SetVec3(lit["uSunDir"], l.sunDirection);
+  SetVec3(lit["uSunColor"], l.sunColor);
+  glUniform1i(lit["uShadowMap"], 0);
+  glUniform1f(lit["uShadowTexel"], 1.0f / static_cast<float>(kShadowSize));
+  const int n = static_cast<int>(std::min<size_t>(l.points.size(), LightingData::kMaxPointLights));
+  glUniform1i(lit["uPointCount"], n);
+  Vector4 posRange[LightingData::kMaxPointLights];
+  Vector3 colors[LightingData::kMaxPointLights];
+  for (int i = 0; i < n; ++i) {
+    posRange[i] =
+        Vector4(l.points[static_cast<size_t>(i)].position, l.points[static_cast<size_t>(i)].range);
+    colors[i] = l.points[static_cast<size_t>(i)].color;
+  }
+  if (n > 0) {
+    glUniform4fv(lit["uPointPosRange[0]"], n, glm::value_ptr(posRange[0]));
+    glUniform3fv(lit["uPointColor[0]"], n, glm::value_ptr(colors[0]));
+  }
+  SetVec3(lit["uAmbientSky"], Rgb(env.ambientSkyColor));
+  SetVec3(lit["uAmbientGround"], Rgb(env.ambientGroundColor));
+  SetVec3(lit["uHorizon"], Rgb(env.skyHorizonColor));
+  glUniform1f(lit["uFogDistance"], env.fogDistance);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, shadowTex);
+}
+
+void GlRenderer::Impl::SetMaterial(const Material& m, bool ground) {
+  gl::Program& lit = *litp;
+  SetVec4(lit["uColor"], m.color);
+  SetVec3(lit["uEmission"], m.emission);
+  glUniform1f(lit["uSmoothness"], m.smoothness);
+  glUniform1f(lit["uMetallic"], m.metallic);
+  glUniform1i(lit["uUnlit"], m.unlit ? 1 : 0);
+  glUniform1i(lit["uGround"], ground ? 1 : 0);
+}
+
+bool GlRenderer::Impl::DrawMeshWith(gl::Program& p, const PrimitiveMesh& mesh,
+                                    const Matrix4& model) {
+  const gl::GpuMesh& g = meshes.Get(mesh);
+  if (g.indexCount == 0) return false;
+  SetMat4(p["uModel"], model);
+  glBindVertexArray(g.vao);
+  glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+  return true;
+}
+
+GLuint GlRenderer::Impl::AtlasFor(const BakedFont& font) {
+  auto it = atlases.find(font.id);
+  if (it != atlases.end()) return it->second;
+  GLuint tex = 0;
+  glGenTextures(1, &tex);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.atlasWidth, font.atlasHeight, 0, GL_RED,
+               GL_UNSIGNED_BYTE, font.atlas.data());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  atlases.emplace(font.id, tex);
+  return tex;
+}
+
+// ---- the backend -----------------------------------------------------------
+
+GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
+GlRenderer::~GlRenderer() = default;
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(const GlRendererSettings& settings,
+                                               std::string& error) {
+  if (!glGetString(GL_VERSION)) {
+    error = "no current OpenGL context";
+    return nullptr;
+  }
+  std::unique_ptr<GlRenderer> r(new GlRenderer());
+  r->impl_->settings = settings;
+  if (!r->impl_->Init(error)) return nullptr;
+  return r;
+}
+
+RenderQuality GlRenderer::quality() const { return impl_->settings.quality; }
+int GlRenderer::msaaSamples() const { return std::max(0, impl_->settings.msaaSamples); }
+
+std::string GlRenderer::ContextDescription() {
+  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return std::string(version ? version : "?") + ", " + (renderer ? renderer : "?");
+}
+
+void GlRenderer::BeginFrame(const FrameDrawList& f) {
+  Impl& m = *impl_;
+  m.width = std::max(1, static_cast<int>(f.view.screenSize.x));
+  m.height = std::max(1, static_cast<int>(f.view.screenSize.y));
+  const int samples = m.settings.msaaSamples > 1 ? m.settings.msaaSamples : 0;
+  if (samples) m.scene.Ensure(m.width, m.height, samples, true);
+  m.resolve.Ensure(m.width, m.height, 0, samples == 0);
+  m.viewProj = f.view.projection * f.view.view;
+  m.shadowsThisFrame = false;
+
+  // Stream this frame's particles and ribbons once; batches draw ranges of them.
+  m.particleVerts.clear();
+  for (const Billboard& b : f.billboards) {
+    static constexpr float kCorners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (const auto& c : kCorners)
+      m.particleVerts.push_back({b.position, {c[0], c[1], b.size}, b.color});
+  }
+  if (!m.particleVerts.empty()) {
+    m.particleBuf.Upload(m.particleVerts.data(), m.particleVerts.size() * sizeof(ParticleVertex));
+    const size_t quads = f.billboards.size();
+    if (m.quadIndices.size() < quads * 6) {
+      m.quadIndices.clear();
+      for (uint32_t q = 0; q < std::max<size_t>(quads, 256) * 2; ++q) {
+        const uint32_t v = q * 4;
+        m.quadIndices.insert(m.quadIndices.end(), {v, v + 1, v + 2, v, v + 2, v + 3});
+      }
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.quadIbo);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(m.quadIndices.size() * sizeof(uint32_t)),
+                   m.quadIndices.data(), GL_STATIC_DRAW);
+    }
+  }
+  if (!f.ribbonVertices.empty())
+    m.ribbonBuf.Upload(f.ribbonVertices.data(), f.ribbonVertices.size() * sizeof(RibbonVertex));
+  glBindVertexArray(0);
+}
+
+void GlRenderer::BeginShadowPass(const FrameDrawList& f) {
+  Impl& m = *impl_;
+  m.shadowsThisFrame = true;
+  glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
+  glViewport(0, 0, kShadowSize, kShadowSize);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  // Both faces, so one-sided planes cast too; the offset keeps lit faces from
+  // shadowing themselves.
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.0f, 4.0f);
+  m.depth.Use();
+  SetMat4(m.depth["uLightViewProj"], f.shadowMatrix);
+}
+
+bool GlRenderer::DrawShadowCaster(const FrameDrawList&, const MeshDraw& d) {
+  return impl_->DrawMeshWith(impl_->depth, d.mesh, d.model);
+}
+
+void GlRenderer::BeginScenePass(const FrameDrawList& f) {
+  Impl& m = *impl_;
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, m.sceneFbo());
+  glViewport(0, 0, m.width, m.height);
+  const Vector4 clear = f.environment.skyHorizonColor;
+  glClearColor(clear.r, clear.g, clear.b, 1.0f);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  // The world is left-handed (x right, y up, z forward) and the eye matrix
+  // mirrors it into GL's right-handed eye space, so outward faces (wound
+  // counter-clockwise by the right-hand rule) reach the screen clockwise.
+  glFrontFace(GL_CW);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glDisable(GL_BLEND);
+  if (f.hasView) m.SetFrameUniforms(f);
+}
+
+bool GlRenderer::DrawMesh(const FrameDrawList&, const MeshDraw& d, bool transparent) {
+  Impl& m = *impl_;
+  if (transparent) {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+  }
+  gl::Program& lit = *m.litp;
+  lit.Use();
+  m.SetMaterial(*d.material, false);
+  const glm::mat3 normal = glm::inverseTranspose(glm::mat3(d.model));
+  glUniformMatrix3fv(lit["uNormalMatrix"], 1, GL_FALSE, glm::value_ptr(normal));
+  const bool drawn = m.DrawMeshWith(lit, d.mesh, d.model);
+  if (transparent) {
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+  return drawn;
+}
+
+bool GlRenderer::DrawGround(const FrameDrawList& f) {
+  Impl& m = *impl_;
+  Material ground;
+  ground.color = f.environment.groundColor;
+  ground.smoothness = 0.05f;
+  gl::Program& lit = *m.litp;
+  lit.Use();
+  m.SetMaterial(ground, true);
+  glUniformMatrix3fv(lit["uNormalMatrix"], 1, GL_FALSE, glm::value_ptr(glm::mat3(1.0f)));
+  // Far beyond the haze in every direction, following the eye.
+  const Vector3 eye = f.view.position;
+  const Matrix4 model = glm::translate(
+      Matrix4(1.0f), Vector3(std::round(eye.x), f.environment.groundHeight, std::round(eye.z)));
+  return m.DrawMeshWith(lit, PrimitiveMesh{PrimitiveShape::Plane, Vector3(4000.0f, 0.0f, 4000.0f)},
+                        model);
+}
+
+bool GlRenderer::DrawSky(const FrameDrawList& f) {
+  Impl& m = *impl_;
+  const Environment& env = f.environment;
+  m.sky.Use();
+  SetMat4(m.sky["uInvViewProj"], glm::inverse(m.viewProj));
+  SetVec3(m.sky["uEye"], f.view.position);
+  SetVec3(m.sky["uTop"], Rgb(env.skyTopColor));
+  SetVec3(m.sky["uHorizon"], Rgb(env.skyHorizonColor));
+  SetVec3(m.sky["uBottom"], Rgb(env.skyBottomColor));
+  glUniform1i(m.sky["uHasSun"], f.lights.hasSun ? 1 : 0);
+  SetVec3(m.sky["uSunDir"], f.lights.sunDirection);
+  glDepthMask(GL_FALSE);
+  glBindVertexArray(m.emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthMask(GL_TRUE);
+  return true;
+}
+
+bool GlRenderer::DrawBillboards(const FrameDrawList& f, const BillboardBatch& b) {
+  Impl& m = *impl_;
+  if (b.count == 0) return false;
+  // Eye right and up in world space: the first two rows of the view rotation.
+  const Matrix4& v = f.view.view;
+  m.particle.Use();
+  SetMat4(m.particle["uViewProj"], m.viewProj);
+  SetVec3(m.particle["uRight"], Vector3(v[0][0], v[1][0], v[2][0]));
+  SetVec3(m.particle["uUp"], Vector3(v[0][1], v[1][1], v[2][1]));
+  glUniform1i(m.particle["uAdditive"], b.additive ? 1 : 0);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(m.particleBuf.vao());
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.count * 6), GL_UNSIGNED_INT,
+                 reinterpret_cast<void*>(static_cast<uintptr_t>(b.first) * 6 * sizeof(uint32_t)));
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  return true;
+}
+
+bool GlRenderer::DrawRibbon(const FrameDrawList&, const RibbonDraw& r) {
+  Impl& m = *impl_;
+  if (r.count < 4) return false;
+  m.ribbon.Use();
+  SetMat4(m.ribbon["uViewProj"], m.viewProj);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(m.ribbonBuf.vao());
+  glDrawArrays(GL_TRIANGLE_STRIP, static_cast<GLint>(r.first), static_cast<GLsizei>(r.count));
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  return true;
+}
+
+void GlRenderer::BeginUiPass(const FrameDrawList& f) {
+  Impl& m = *impl_;
+  if (m.settings.msaaSamples > 1) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.scene.fbo());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.resolve.fbo());
+    glBlitFramebuffer(0, 0, m.width, m.height, 0, 0, m.width, m.height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, m.resolve.fbo());
+  glViewport(0, 0, m.width, m.height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glBindVertexArray(m.emptyVao);
+  const Vector2 screen(static_cast<float>(m.width), static_cast<float>(m.height));
+  m.ui.Use();
+  glUniform2f(m.ui["uScreen"], screen.x, screen.y);
+  m.text.Use();
+  glUniform2f(m.text["uScreen"], screen.x, screen.y);
+  glUniform1i(m.text["uAtlas"], 0);
+  // Every glyph of the frame in one upload; each label draws its range.
+  m.textVerts.clear();
+  for (const UiGlyphQuad& g : f.ui.glyphs) {
+    const float x0 = g.rect.x, y0 = g.rect.y, x1 = g.rect.x + g.rect.z, y1 = g.rect.y + g.rect.w;
+    // Screen y grows upwards, atlas v downwards: the quad's top takes v0.
+    const float quad[6][4] = {{x0, y0, g.uv.x, g.uv.w}, {x1, y0, g.uv.z, g.uv.w},
+                              {x1, y1, g.uv.z, g.uv.y}, {x0, y0, g.uv.x, g.uv.w},
+                              {x1, y1, g.uv.z, g.uv.y}, {x0, y1, g.uv.x, g.uv.y}};
+    for (const auto& v : quad) m.textVerts.insert(m.textVerts.end(), v, v + 4);
+  }
+  if (!m.textVerts.empty())
+    m.textBuf.Upload(m.textVerts.data(), m.textVerts.size() * sizeof(float));
+}
+
+bool GlRenderer::DrawUi(const FrameDrawList&, const UiDrawItem& item) {
+  Impl& m = *impl_;
+  if (item.kind == UiDrawItem::Kind::Shape) {
+    m.ui.Use();
+    SetVec4(m.ui["uRect"], item.rect);
+    SetVec4(m.ui["uColor"], item.color);
+    glUniform1i(m.ui["uShape"], static_cast<int>(item.shape));
+    glUniform1f(m.ui["uRadius"], item.cornerRadius);
+    glUniform1f(m.ui["uFill"], item.fill);
+    glBindVertexArray(m.emptyVao);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    return true;
+  }
+  if (!item.font || item.glyphCount == 0) return false;
+  m.text.Use();
+  SetVec4(m.text["uColor"], item.color);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, m.AtlasFor(*item.font));
+  glBindVertexArray(m.textBuf.vao());
+  glDrawArrays(GL_TRIANGLES, static_cast<GLint>(item.firstGlyph * 6),
+               static_cast<GLsizei>(item.glyphCount * 6));
+  return true;
+}
+
+void GlRenderer::EndFrame(const FrameDrawList&) {
+  Impl& m = *impl_;
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+  m.haveFrame = true;
+  if (!m.settings.present) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, m.resolve.fbo());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, m.width, m.height, 0, 0, m.width, m.height, GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool GlRenderer::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
+  Impl& m = *impl_;
+  if (!m.haveFrame) return false;
+  width = m.width;
+  height = m.height;
+  rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, m.resolve.fbo());
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  // GL rows run bottom-up; images run top-down.
+  const size_t row = static_cast<size_t>(width) * 4;
+  std::vector<uint8_t> tmp(row);
+  for (int y = 0; y < height / 2; ++y) {
+    uint8_t* a = rgba.data() + static_cast<size_t>(y) * row;
+    uint8_t* b = rgba.data() + static_cast<size_t>(height - 1 - y) * row;
+    std::memcpy(tmp.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, tmp.data(), row);
+  }
+  // The frame is opaque whatever the blending left in alpha.
+  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  return true;
+}
+
+}  // namespace sk

@@ -1,0 +1,179 @@
+#include "platform/render/GlResources.h"
+
+#include <vector>
+
+#include "platform/render/GlShaders.h"
+
+namespace sk::gl {
+
+namespace {
+
+GLuint Compile(GLenum stage, const char* body, bool es, const char* defines, const char* name,
+               std::string& error) {
+  GLuint s = glCreateShader(stage);
+  const char* src = gl_shaders::Versioned(body, es, defines);
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {0};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    error = std::string(name) + (stage == GL_VERTEX_SHADER ? " vertex" : " fragment") +
+            " shader: " + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+}  // namespace
+
+Program::~Program() {
+  if (id_) glDeleteProgram(id_);
+}
+
+bool Program::Build(const char* name, const char* vertexBody, const char* fragmentBody, bool es,
+                    std::string& error, const char* defines) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertexBody, es, defines, name, error);
+  if (!vs) return false;
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentBody, es, defines, name, error);
+  if (!fs) {
+    glDeleteShader(vs);
+    return false;
+  }
+  id_ = glCreateProgram();
+  glAttachShader(id_, vs);
+  glAttachShader(id_, fs);
+  glLinkProgram(id_);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(id_, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {0};
+    glGetProgramInfoLog(id_, sizeof log, nullptr, log);
+    error = std::string(name) + " program: " + log;
+    return false;
+  }
+  return true;
+}
+
+GLint Program::operator[](const char* uniform) {
+  auto it = locations_.find(uniform);
+  if (it != locations_.end()) return it->second;
+  const GLint loc = glGetUniformLocation(id_, uniform);
+  locations_.emplace(uniform, loc);
+  return loc;
+}
+
+MeshCache::~MeshCache() {
+  for (auto& [key, m] : meshes_) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+  }
+}
+
+const GpuMesh& MeshCache::Get(const PrimitiveMesh& mesh) {
+  const uint64_t key = PrimitiveKey(mesh);
+  auto it = meshes_.find(key);
+  if (it != meshes_.end()) return it->second;
+  const MeshData data = BuildPrimitive(mesh);
+  GpuMesh g;
+  glGenVertexArrays(1, &g.vao);
+  glBindVertexArray(g.vao);
+  glGenBuffers(1, &g.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+               data.vertices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glGenBuffers(1, &g.ibo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)), data.indices.data(),
+               GL_STATIC_DRAW);
+  g.indexCount = static_cast<GLsizei>(data.indices.size());
+  glBindVertexArray(0);
+  return meshes_.emplace(key, g).first->second;
+}
+
+Target::~Target() { Release(); }
+
+void Target::Release() {
+  if (fbo_) glDeleteFramebuffers(1, &fbo_);
+  if (colorIsTexture_)
+    glDeleteTextures(1, &color_);
+  else if (color_)
+    glDeleteRenderbuffers(1, &color_);
+  if (depth_) glDeleteRenderbuffers(1, &depth_);
+  fbo_ = color_ = depth_ = 0;
+}
+
+bool Target::Ensure(int width, int height, int samples, bool depth) {
+  if (fbo_ && width == width_ && height == height_ && samples == samples_ && depth == hasDepth_)
+    return true;
+  Release();
+  width_ = width;
+  height_ = height;
+  samples_ = samples;
+  hasDepth_ = depth;
+  glGenFramebuffers(1, &fbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  colorIsTexture_ = samples <= 1;
+  if (colorIsTexture_) {
+    glGenTextures(1, &color_);
+    glBindTexture(GL_TEXTURE_2D, color_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
+  } else {
+    glGenRenderbuffers(1, &color_);
+    glBindRenderbuffer(GL_RENDERBUFFER, color_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
+  }
+  if (depth) {
+    glGenRenderbuffers(1, &depth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+    if (samples > 1)
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width,
+                                       height);
+    else
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+  }
+  return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+StreamBuffer::~StreamBuffer() {
+  if (vbo_) glDeleteBuffers(1, &vbo_);
+  if (vao_) glDeleteVertexArrays(1, &vao_);
+}
+
+void StreamBuffer::Create() {
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vbo_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+}
+
+void StreamBuffer::Upload(const void* data, size_t bytes) {
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  if (bytes > capacity_) {
+    capacity_ = std::max<size_t>(bytes, capacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
+  }
+  // Orphaning each frame keeps the driver from waiting on the last draw.
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+}  // namespace sk::gl

@@ -1,0 +1,347 @@
+#include "platform/render/GlShaders.h"
+
+#include <string>
+
+namespace sk::gl_shaders {
+
+const char* Versioned(const char* body, bool es, const char* defines) {
+  static std::string text;
+  text = es ? "#version 300 es\n" : "#version 330 core\n";
+  text += defines;
+  text +=
+      "precision highp float;\n"
+      "precision highp int;\n"
+      "precision highp sampler2D;\n"
+      "precision highp sampler2DShadow;\n";
+  text += body;
+  return text.c_str();
+}
+
+// ---- lit meshes and the ground -------------------------------------------
+
+const char* const kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProj;
+uniform mat4 uShadowMatrix;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec4 vShadowPos;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorldPos = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  vShadowPos = uShadowMatrix * world;
+  gl_Position = uViewProj * world;
+}
+)";
+
+// Lighting in linear colour (squared sRGB, close enough and cheap): a soft
+// banded sun term that reads well on small screens, sky/ground ambient, a
+// highlight, a faint rim, point lights, and haze towards the horizon.
+// Variants: SHADOWS 0/1, SHADOW_TAPS 1/4 and POINT_LIGHTS (the most the loop
+// visits), since a software rasteriser pays for every instruction of every pixel.
+const char* const kLitFragment = R"(
+#ifndef SHADOWS
+#define SHADOWS 1
+#endif
+#ifndef POINT_LIGHTS
+#define POINT_LIGHTS 8
+#endif
+#ifndef SHADOW_TAPS
+#define SHADOW_TAPS 4
+#endif
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec4 vShadowPos;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform float uSmoothness;
+uniform float uMetallic;
+uniform int uUnlit;
+uniform int uGround;
+uniform vec3 uEye;
+uniform int uHasSun;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
+uniform int uPointCount;
+uniform vec4 uPointPosRange[8];
+uniform vec3 uPointColor[8];
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uHorizon;
+uniform float uFogDistance;
+out vec4 fragColor;
+
+vec3 toLinear(vec3 c) { return c * c; }
+// A filmic curve keeps sunlit pale surfaces from burning out to white.
+vec3 toDisplay(vec3 c) {
+  c = max(c * 0.85, vec3(0.0));
+  c = (c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14);
+  return sqrt(clamp(c, 0.0, 1.0));
+}
+
+float sunShadow(float ndl) {
+  vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  p.z -= uShadowTexel * (1.5 + 3.0 * (1.0 - clamp(ndl, 0.0, 1.0)));
+#if SHADOW_TAPS == 1
+  return texture(uShadowMap, p);
+#else
+  float s = 0.0;
+  s += texture(uShadowMap, p + vec3(-0.75, -0.75, 0.0) * uShadowTexel);
+  s += texture(uShadowMap, p + vec3(0.75, -0.75, 0.0) * uShadowTexel);
+  s += texture(uShadowMap, p + vec3(-0.75, 0.75, 0.0) * uShadowTexel);
+  s += texture(uShadowMap, p + vec3(0.75, 0.75, 0.0) * uShadowTexel);
+  return s * 0.25;
+#endif
+}
+
+void main() {
+  vec3 base = toLinear(uColor.rgb);
+  if (uGround == 1) {
+    // Large soft tiles show motion and distance without noise.
+    vec2 tile = floor(vWorldPos.xz / 4.0);
+    float checker = mod(tile.x + tile.y, 2.0);
+    // Tiles fade out with distance before they can alias.
+    float fade = 1.0 - smoothstep(25.0, 70.0, length(uEye.xz - vWorldPos.xz));
+    base *= 1.0 - 0.1 * fade * checker;
+  }
+  vec3 color;
+  if (uUnlit == 1) {
+    color = base + toLinear(uEmission);
+  } else {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 v = normalize(uEye - vWorldPos);
+    vec3 light = mix(toLinear(uAmbientGround), toLinear(uAmbientSky), n.y * 0.5 + 0.5);
+    vec3 spec = vec3(0.0);
+    float shininess = exp2(9.0 * uSmoothness + 2.0);
+    if (uHasSun == 1) {
+      vec3 l = -uSunDir;
+      float ndl = dot(n, l);
+      float band = smoothstep(-0.05, 0.4, ndl);
+#if SHADOWS
+      float shade = sunShadow(ndl);
+#else
+      float shade = 1.0;
+#endif
+      light += uSunColor * band * mix(0.18, 1.0, shade);
+      vec3 h = normalize(l + v);
+      spec += uSunColor * pow(max(dot(n, h), 0.0), shininess) * band * shade;
+    }
+#if POINT_LIGHTS > 0
+    for (int i = 0; i < POINT_LIGHTS; ++i) {
+      if (i >= uPointCount) break;
+      vec3 d = uPointPosRange[i].xyz - vWorldPos;
+      float dist = length(d);
+      float k = clamp(1.0 - dist / uPointPosRange[i].w, 0.0, 1.0);
+      vec3 l = d / max(dist, 1e-4);
+      float ndl = max(dot(n, l) * 0.7 + 0.3, 0.0);
+      light += uPointColor[i] * (k * k) * ndl;
+    }
+#endif
+    vec3 specColor = mix(vec3(0.04), base, uMetallic);
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.25;
+    color = base * light * (1.0 - 0.6 * uMetallic) + spec * specColor * (0.5 + 2.0 * uSmoothness)
+          + rim * toLinear(uAmbientSky) * (0.5 + 0.5 * base);
+    color += toLinear(uEmission);
+  }
+  if (uFogDistance > 0.0) {
+    float f = clamp(length(uEye - vWorldPos) / uFogDistance, 0.0, 1.0);
+    color = mix(color, toLinear(uHorizon), f * f);
+  }
+  fragColor = vec4(toDisplay(color), uColor.a);
+}
+)";
+
+// ---- shadow map ------------------------------------------------------------
+
+const char* const kDepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * uModel * vec4(aPosition, 1.0); }
+)";
+
+const char* const kDepthFragment = R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
+// ---- sky -------------------------------------------------------------------
+
+const char* const kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vNdc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uEye;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+uniform int uHasSun;
+uniform vec3 uSunDir;
+out vec4 fragColor;
+void main() {
+  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(far.xyz / far.w - uEye);
+  float y = dir.y;
+  vec3 c = y >= 0.0 ? mix(uHorizon, uTop, pow(min(y * 1.6, 1.0), 0.7))
+                    : mix(uHorizon, uBottom, pow(min(-y * 3.0, 1.0), 0.6));
+  if (uHasSun == 1) {
+    float s = max(dot(dir, -uSunDir), 0.0);
+    c += vec3(1.0, 0.95, 0.8) * (pow(s, 400.0) * 0.8 + pow(s, 12.0) * 0.12);
+  }
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+// ---- particles (soft discs, premultiplied) ---------------------------------
+
+const char* const kParticleVertex = R"(
+layout(location = 0) in vec3 aCenter;
+layout(location = 1) in vec3 aCornerSize;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+  vCorner = aCornerSize.xy;
+  vColor = aColor;
+  vec3 p = aCenter + (uRight * aCornerSize.x + uUp * aCornerSize.y) * (0.5 * aCornerSize.z);
+  gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+
+const char* const kParticleFragment = R"(
+in vec2 vCorner;
+in vec4 vColor;
+uniform int uAdditive;
+out vec4 fragColor;
+void main() {
+  float r = length(vCorner);
+  float a = vColor.a * (1.0 - smoothstep(0.35, 1.0, r));
+  if (a <= 0.002) discard;
+  fragColor = vec4(vColor.rgb * a, uAdditive == 1 ? 0.0 : a);
+}
+)";
+
+// ---- line ribbons ----------------------------------------------------------
+
+const char* const kRibbonVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec4 vColor;
+out float vSide;
+void main() {
+  vColor = aColor;
+  vSide = (gl_VertexID & 1) == 0 ? -1.0 : 1.0;
+  gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kRibbonFragment = R"(
+in vec4 vColor;
+in float vSide;
+out vec4 fragColor;
+void main() {
+  float a = vColor.a * (1.0 - smoothstep(0.6, 1.0, abs(vSide)));
+  fragColor = vec4(vColor.rgb * a, a);
+}
+)";
+
+// ---- screen layer: shapes --------------------------------------------------
+
+const char* const kUiVertex = R"(
+uniform vec4 uRect;
+uniform vec2 uScreen;
+out vec2 vLocal;
+void main() {
+  vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+  // One pixel of margin for the antialiased edge.
+  vec2 p = uRect.xy - 1.0 + corner * (uRect.zw + 2.0);
+  vLocal = p - (uRect.xy + 0.5 * uRect.zw);
+  gl_Position = vec4(p / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kUiFragment = R"(
+in vec2 vLocal;
+uniform vec4 uRect;
+uniform vec4 uColor;
+uniform int uShape;
+uniform float uRadius;
+uniform float uFill;
+out vec4 fragColor;
+
+float box(vec2 p, vec2 extent, float r) {
+  vec2 q = abs(p) - extent + r;
+  return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+
+void main() {
+  vec2 extent = 0.5 * uRect.zw;
+  float m = min(extent.x, extent.y);
+  float d;
+  if (uShape == 1) {
+    d = length(vLocal) - m;
+  } else if (uShape == 2) {
+    float t = max(2.0, 0.16 * m);
+    d = abs(length(vLocal) - (m - 0.5 * t)) - 0.5 * t;
+  } else if (uShape == 3) {
+    float t = max(1.5, 0.09 * m);
+    float bars = min(box(vLocal, vec2(m, t), t), box(vLocal, vec2(t, m), t));
+    d = max(bars, -box(vLocal, vec2(0.32 * m), 0.0));
+  } else {
+    d = box(vLocal, extent, clamp(uRadius, 0.0, m));
+  }
+  float a = clamp(0.5 - d, 0.0, 1.0);
+  // Filled images show from the left edge; the cut keeps a soft pixel edge.
+  float cut = uRect.z * uFill - (vLocal.x + extent.x);
+  a *= clamp(cut + 0.5, 0.0, 1.0);
+  a *= uColor.a;
+  if (a <= 0.0) discard;
+  fragColor = vec4(uColor.rgb * a, a);
+}
+)";
+
+// ---- screen layer: text ----------------------------------------------------
+
+const char* const kTextVertex = R"(
+layout(location = 0) in vec4 aPosUv;
+uniform vec2 uScreen;
+out vec2 vUv;
+void main() {
+  vUv = aPosUv.zw;
+  gl_Position = vec4(aPosUv.xy / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kTextFragment = R"(
+in vec2 vUv;
+uniform sampler2D uAtlas;
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() {
+  float a = texture(uAtlas, vUv).r * uColor.a;
+  if (a <= 0.0) discard;
+  fragColor = vec4(uColor.rgb * a, a);
+}
+)";
+
+}  // namespace sk::gl_shaders

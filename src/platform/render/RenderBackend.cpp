@@ -1,0 +1,37 @@
+#include "platform/render/RenderBackend.h"
+
+namespace sk {
+
+void RenderBackend::Render(const FrameDrawList& f) {
+  RenderStats s;
+  BeginFrame(f);
+  if (f.hasView) {
+    if (f.lights.hasSun && f.lights.sunShadows && !f.shadowCasters.empty()) {
+      BeginShadowPass(f);
+      for (const MeshDraw& d : f.shadowCasters) s.shadowCasters += DrawShadowCaster(f, d);
+    }
+    BeginScenePass(f);
+    for (const MeshDraw& d : f.opaque) s.opaqueMeshes += DrawMesh(f, d, false);
+    // Ground and sky after the opaque meshes: hidden pixels fail the depth test early.
+    if (f.environment.drawGround) s.environment += DrawGround(f);
+    s.environment += DrawSky(f);
+    for (const MeshDraw& d : f.transparent) s.transparentMeshes += DrawMesh(f, d, true);
+    for (const BillboardBatch& b : f.particleBatches)
+      if (DrawBillboards(f, b)) {
+        ++s.particleBatches;
+        s.particles += static_cast<int>(b.count);
+      }
+    for (const RibbonDraw& r : f.ribbons) s.ribbons += DrawRibbon(f, r);
+  } else {
+    BeginScenePass(f);
+  }
+  BeginUiPass(f);
+  for (const UiDrawItem& item : f.ui.items) {
+    const bool drawn = DrawUi(f, item);
+    (item.kind == UiDrawItem::Kind::Text ? s.uiTexts : s.uiShapes) += drawn;
+  }
+  EndFrame(f);
+  stats_ = s;
+}
+
+}  // namespace sk

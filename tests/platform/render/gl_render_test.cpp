@@ -1,0 +1,308 @@
+// Pixels drawn by the GL backend into an offscreen context.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <filesystem>
+
+#include "platform/render/Light.h"
+#include "platform/render/NullRenderer.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Ui.h"
+#include "render_fixture.h"
+#include "showcase_scene.h"
+
+namespace sk::testing {
+namespace {
+
+constexpr int kW = GlSceneTest::kWidth, kH = GlSceneTest::kHeight;
+
+bool Reddish(Rgba p) { return p.r > 150 && p.g < 90 && p.b < 90; }
+bool Greenish(Rgba p) { return p.g > 120 && p.r < 90 && p.b < 90; }
+int Brightness(Rgba p) { return p.r + p.g + p.b; }
+
+std::string ShotPath(const std::string& name) {
+  return std::string(SKEWER_BINARY_DIR) + "/render_shots/" + name;
+}
+
+// A red box at the centre and a green one above it, written to a PNG and read back.
+TEST_F(GlSceneTest, ScreenshotShowsTheSceneUpright) {
+  AddCamera(world, Vector3(0, 1, -6), Vector3(0, 1, 0));
+  AddMesh(world, PrimitiveShape::Box, Vector3(0, 1, 0), Vector3(1),
+          MakeMaterial(Vector4(1, 0, 0, 1)));
+  AddMesh(world, PrimitiveShape::Box, Vector3(0, 3.2f, 0), Vector3(1),
+          MakeMaterial(Vector4(0, 1, 0, 1)));
+  RenderFrame();
+  const std::string path = ShotPath("red_box.png");
+  std::filesystem::remove(path);
+  ASSERT_TRUE(render->CaptureScreenshot(path));
+
+  int w = 0, h = 0, n = 0;
+  unsigned char* png = stbi_load(path.c_str(), &w, &h, &n, 4);
+  ASSERT_TRUE(png);
+  ASSERT_EQ(w, kW);
+  ASSERT_EQ(h, kH);
+  auto at = [&](int x, int rowFromTop) {
+    const unsigned char* p =
+        png +
+        (static_cast<size_t>(rowFromTop) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+    return Rgba{p[0], p[1], p[2], p[3]};
+  };
+  const Rgba centre = at(w / 2, h / 2);
+  EXPECT_TRUE(Reddish(centre)) << centre.r << " " << centre.g << " " << centre.b;
+  EXPECT_EQ(centre.a, 255);
+  // The green box is above the red one on screen, so nearer the PNG's first row.
+  int greenTop = 0, greenBottom = 0;
+  for (int y = 0; y < h; ++y)
+    (Greenish(at(w / 2, y)) ? (y < h / 2 ? greenTop : greenBottom) : y) += 1;
+  EXPECT_GT(greenTop, 5);
+  EXPECT_EQ(greenBottom, 0);
+  EXPECT_FALSE(Reddish(at(2, 2))) << "the corner shows sky";
+  stbi_image_free(png);
+}
+
+TEST_F(GlSceneTest, SwappingOneSegmentsMaterialRecoloursOnlyThatSegment) {
+  AddCamera(world, Vector3(0, 1, -6), Vector3(0, 1, 0));
+  GameObject* root = world.CreateGameObject("Enemy");
+  auto* smr = root->AddComponent<SkinnedMeshRenderer>();
+  auto white = MakeMaterial(Vector4(0.9f, 0.9f, 0.9f, 1));
+  smr->SetMaterials(std::vector<MaterialRef>(15, white));
+  const float xs[3] = {-1.2f, 0.0f, 1.2f};
+  const int slots[3] = {3, 10, 2};
+  for (int i = 0; i < 3; ++i) {
+    GameObject* bone = world.CreateGameObject("Bone", root->transform());
+    bone->transform()->SetPosition(Vector3(xs[i], 1, 0));
+    smr->segments.push_back(
+        {bone->transform(), {PrimitiveShape::Box, Vector3(0.8f)}, {}, {}, slots[i]});
+  }
+  auto pixelOf = [](const Frame& f, int i) { return f.At(kW / 2 + (i - 1) * 47, kH / 2); };
+  const Frame before = RenderFrame();
+  for (int i = 0; i < 3; ++i)
+    ASSERT_GT(Brightness(pixelOf(before, i)), 500) << "segment " << i << " is white";
+
+  std::vector<MaterialRef> list = smr->GetMaterials();
+  list[10] = MakeMaterial(Vector4(0.9f, 0.1f, 0.1f, 1));
+  EXPECT_GT(Brightness(pixelOf(RenderFrame(), 1)), 500) << "editing the copy changes nothing";
+  smr->SetMaterials(list);
+  const Frame after = RenderFrame();
+  EXPECT_TRUE(Reddish(pixelOf(after, 1)));
+  for (int i : {0, 2}) {
+    const Rgba a = pixelOf(before, i), b = pixelOf(after, i);
+    EXPECT_EQ(std::make_tuple(a.r, a.g, a.b), std::make_tuple(b.r, b.g, b.b)) << "segment " << i;
+  }
+}
+
+// The screen layer on a plain view (no camera: the backend clears to the horizon colour).
+class GlUiTest : public GlSceneTest {
+ protected:
+  Image* AddImage(Vector4 rect, Vector4 color, Transform* parent = nullptr) {
+    GameObject* go = world.CreateGameObject("Image", parent);
+    auto* rt = go->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = Vector2(0, 0);
+    rt->anchoredPosition = Vector2(rect.x, rect.y);
+    rt->sizeDelta = Vector2(rect.z, rect.w);
+    auto* img = go->AddComponent<Image>();
+    img->color = color;
+    return img;
+  }
+  Rgba Background() {
+    const Environment env;
+    return Rgba{static_cast<int>(std::lround(env.skyHorizonColor.r * 255)),
+                static_cast<int>(std::lround(env.skyHorizonColor.g * 255)),
+                static_cast<int>(std::lround(env.skyHorizonColor.b * 255)), 255};
+  }
+  static bool Same(Rgba a, Rgba b, int tol = 2) {
+    return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+  }
+};
+
+TEST_F(GlUiTest, CanvasGroupAlphaScalesEverythingBelowIt) {
+  GameObject* panel = world.CreateGameObject("Panel");
+  auto* group = panel->AddComponent<CanvasGroup>();
+  AddImage(Vector4(20, 100, 140, 120), Vector4(0, 0, 0, 1), panel->transform());
+  const Rgba bg = Background();
+  struct Case {
+    float alpha;
+    Rgba expected;
+  };
+  const Case cases[] = {
+      {1.0f, {0, 0, 0, 255}},
+      {0.5f, {bg.r / 2, bg.g / 2, bg.b / 2, 255}},
+      {0.0f, bg},
+  };
+  for (const Case& c : cases) {
+    group->alpha = c.alpha;
+    const Rgba p = RenderFrame().At(90, 160);
+    EXPECT_TRUE(Same(p, c.expected))
+        << "alpha " << c.alpha << ": " << p.r << " " << p.g << " " << p.b;
+  }
+}
+
+TEST_F(GlUiTest, FilledImageShowsFromTheLeftByItsFillAmount) {
+  Image* bar = AddImage(Vector4(40, 150, 100, 20), Vector4(1, 0, 0, 1));
+  struct Case {
+    bool filled;
+    float fill;
+    bool left, right;  // red at 25% and at 75% of the width
+  };
+  const Case cases[] = {{true, 0.5f, true, false},
+                        {true, 1.0f, true, true},
+                        {true, 0.0f, false, false},
+                        {true, 0.8f, true, true},
+                        {false, 0.2f, true, true}};
+  for (const Case& c : cases) {
+    bar->filled = c.filled;
+    bar->fillAmount = c.fill;
+    const Frame f = RenderFrame();
+    EXPECT_EQ(Reddish(f.At(65, 160)), c.left) << "filled " << c.filled << " fill " << c.fill;
+    EXPECT_EQ(Reddish(f.At(115, 160)), c.right) << "filled " << c.filled << " fill " << c.fill;
+    EXPECT_FALSE(Reddish(f.At(40 + 100 * 0.5f * c.fill + 50 + 2, 172))) << "above the bar";
+  }
+}
+
+TEST_F(GlUiTest, ShapesCoverWhatTheirNamesSay) {
+  Image* img = AddImage(Vector4(40, 110, 100, 100), Vector4(1, 0, 0, 1));
+  img->cornerRadius = 30;
+  struct Case {
+    const char* shape;
+    bool centre, corner, arm;  // (90,160); (42,112); (90,205) on the vertical arm
+  };
+  const Case cases[] = {
+      {"rect", true, false, true},  // the rounded corner leaves the very corner out
+      {"circle", true, false, true},
+      {"ring", false, false, true},
+      {"cross", false, false, true},
+  };
+  for (const Case& c : cases) {
+    img->shape = c.shape;
+    const Frame f = RenderFrame();
+    EXPECT_EQ(Reddish(f.At(90, 160)), c.centre) << c.shape;
+    EXPECT_EQ(Reddish(f.At(42, 112)), c.corner) << c.shape;
+    EXPECT_EQ(Reddish(f.At(90, 205)), c.arm) << c.shape;
+  }
+  img->shape = "rect";
+  img->cornerRadius = 0;
+  EXPECT_TRUE(Reddish(RenderFrame().At(41, 111))) << "square corners reach the corner";
+}
+
+TEST_F(GlUiTest, TextDrawsInkInItsColour) {
+  if (!FontCache::Shared().Get(40.0f)) GTEST_SKIP() << "the interface font is not installed";
+  GameObject* go = world.CreateGameObject("Label");
+  auto* rt = go->AddComponent<RectTransform>();
+  rt->anchorMin = rt->anchorMax = rt->pivot = Vector2(0, 0);
+  rt->anchoredPosition = Vector2(10, 130);
+  rt->sizeDelta = Vector2(160, 60);
+  auto* text = go->AddComponent<Text>();
+  text->text = "";
+  text->fontSize = 40;
+  text->color = Vector4(1, 0, 0, 1);
+  auto countInk = [&](const Frame& f) {
+    int ink = 0, outside = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        if (Reddish(f.At(x, y))) (x >= 10 && x < 170 && y >= 130 && y < 190 ? ink : outside) += 1;
+    return std::make_pair(ink, outside);
+  };
+  EXPECT_EQ(countInk(RenderFrame()).first, 0);
+  text->text = "177";
+  const auto [ink, outside] = countInk(RenderFrame());
+  EXPECT_GT(ink, 150);
+  EXPECT_EQ(outside, 0);
+  text->bold = true;
+  EXPECT_GT(countInk(RenderFrame()).first, ink) << "the bold face has more ink";
+}
+
+TEST_F(GlSceneTest, TheSunCastsAShadowAndAPointLightBrightensOnlyWhileOn) {
+  AddCamera(world, Vector3(0, 6, -6), Vector3(0, 0, 0));
+  GameObject* sun = world.CreateGameObject("Sun");
+  sun->transform()->SetEulerAngles(Vector3(90, 0, 0));  // straight down
+  sun->AddComponent<Light>()->type = LightType::Directional;
+  auto* ground = AddMesh(world, PrimitiveShape::Box, Vector3(0, -0.5f, 0), Vector3(20, 1, 20),
+                         MakeMaterial(Vector4(0.7f, 0.7f, 0.7f, 1)));
+  (void)ground;
+  auto* roof = AddMesh(world, PrimitiveShape::Box, Vector3(-1.5f, 2.0f, 0),
+                       Vector3(1.5f, 0.1f, 1.5f), MakeMaterial(Vector4(0.7f, 0.7f, 0.7f, 1)));
+  auto* camera = Camera::main(world);
+  const Vector3 under = camera->WorldToScreenPoint(Vector3(-1.5f, 0, 0));
+  const Vector3 open = camera->WorldToScreenPoint(Vector3(1.5f, 0, 0));
+  auto sample = [&](const Frame& f, Vector3 p) {
+    return Brightness(f.At(static_cast<int>(p.x), static_cast<int>(p.y)));
+  };
+
+  const Frame lit = RenderFrame();
+  EXPECT_LT(sample(lit, under) + 60, sample(lit, open)) << "the roof shades the floor below it";
+  roof->castShadows = false;
+  EXPECT_NEAR(sample(RenderFrame(), under), sample(lit, open), 12);
+  roof->castShadows = true;
+
+  GameObject* flash = world.CreateGameObject("Flash");
+  flash->transform()->SetPosition(Vector3(1.5f, 0.5f, 0));
+  auto* point = flash->AddComponent<Light>();
+  point->color = Vector4(1, 0.5f, 0.2f, 1);
+  point->intensity = 3.0f;
+  point->range = 2.0f;
+  const Frame flashOn = RenderFrame();
+  EXPECT_GT(flashOn.At(static_cast<int>(open.x), static_cast<int>(open.y)).r,
+            lit.At(static_cast<int>(open.x), static_cast<int>(open.y)).r + 10);
+  point->enabled = false;
+  EXPECT_EQ(sample(RenderFrame(), open), sample(lit, open)) << "a disabled light adds nothing";
+}
+
+// The null backend must see exactly what the GL backend draws.
+TEST_F(GlSceneTest, NullAndGlBackendsVisitTheSameItems) {
+  World headless;
+  headless.random().InitState(5);
+  world.random().InitState(5);
+  auto* null = headless.AddSystem(std::make_unique<RenderSystem>());
+  BuildShowcase(world);
+  BuildShowcase(headless);
+  for (int i = 0; i < 10; ++i) {
+    world.Frame(1.0f / 60.0f);
+    headless.Frame(1.0f / 60.0f);
+  }
+  const RenderStats gl = render->backend().stats(), nu = null->backend().stats();
+  EXPECT_EQ(gl, nu);
+  EXPECT_GT(gl.shadowCasters, 0);
+  EXPECT_GT(gl.opaqueMeshes, 10);
+  EXPECT_EQ(gl.environment, 2);
+  EXPECT_EQ(gl.particleBatches, 1);
+  EXPECT_GT(gl.particles, 30);
+  EXPECT_EQ(gl.ribbons, 1);
+  EXPECT_GT(gl.uiShapes, 5);
+  EXPECT_GT(gl.uiTexts, 3);
+  EXPECT_EQ(gl.drawItems(), nu.drawItems());
+}
+
+// The phone build compiles the same sources as OpenGL ES 3.0.
+TEST_F(GlSceneTest, EsShadersDrawTheSamePixels) {
+  Screen::SetSize(kW, kH);
+  BuildShowcase(world);
+  const Frame core = RenderFrame();
+  std::string error;
+  GlRendererSettings es;
+  es.esShaders = true;
+  es.present = false;
+  auto esRenderer = GlRenderer::Create(es, error);
+  ASSERT_TRUE(esRenderer) << error;
+  World other;
+  auto* rs = other.AddSystem(std::make_unique<RenderSystem>(std::move(esRenderer)));
+  BuildShowcase(other);
+  other.Frame(1.0f / 60.0f);
+  Frame f;
+  ASSERT_TRUE(rs->backend().ReadPixels(f.width, f.height, f.rgba));
+  ASSERT_EQ(f.rgba.size(), core.rgba.size());
+  int off = 0;
+  for (size_t i = 0; i < f.rgba.size(); ++i) off += std::abs(f.rgba[i] - core.rgba[i]) > 8;
+  EXPECT_LT(off, static_cast<int>(f.rgba.size() / 1000)) << "bytes that differ";
+}
+
+TEST_F(GlSceneTest, ShowcaseForTheEye) {
+  Screen::SetSize(360, 640);
+  BuildShowcase(world);
+  world.Run(0.25f);
+  RenderFrame();
+  EXPECT_TRUE(render->CaptureScreenshot(ShotPath("showcase.png")));
+}
+
+}  // namespace
+}  // namespace sk::testing
