@@ -20,10 +20,7 @@ void ArrowsManager::ControledStart() {
 
 bool ArrowsManager::MakeArrow(const Vector3& offset) {
   const ObjectTemplate* tmpl = arrowPrefab.get();
-  if (!tmpl) {
-    Log::Warning("ArrowsManager on '" + gameObject()->name + "': no arrow template for this mode");
-    return false;
-  }
+  if (!tmpl) return false;  // a scene without arrows (tools, tests of the level flow)
   GameObject* obj = world().Instantiate(*tmpl, transform()->position() + offset,
                                         Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
   Arrow* arrow = obj ? obj->GetComponent<Arrow>() : nullptr;
