@@ -10,6 +10,7 @@
 #include "platform/content/ContentLibrary.h"
 #include "platform/path/PathContent.h"
 #include "platform/physics/PhysicsComponents.h"
+#include "platform/render/RenderContent.h"
 #include "platform/ui/Ui.h"
 #include "progress/HudContent.h"
 #include "progress/SaveData.h"
@@ -24,6 +25,7 @@ void RegisterAllContent(ContentLibrary& library) {
   RegisterCameraComponents(r);
   RegisterPathComponents(r);
   RegisterPhysicsComponents(r);
+  RegisterRenderContent(library);
   RegisterUiComponents(r);
   RegisterAudioAssets(library);
   library.RegisterAssetLoader<AnimatorController>(
