@@ -2,7 +2,8 @@
 
 #include "aim/AimContent.h"
 #include "audio/AudioComponents.h"
-#include "enemies/EnemyMove.h"
+#include "enemies/EnemyContent.h"
+#include "level/EnemyManager.h"
 #include "level/LevelContent.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioContent.h"
@@ -10,6 +11,7 @@
 #include "platform/content/ContentLibrary.h"
 #include "platform/path/PathContent.h"
 #include "platform/physics/PhysicsComponents.h"
+#include "platform/ragdoll/Puppet.h"
 #include "platform/render/RenderContent.h"
 #include "platform/ui/Ui.h"
 #include "progress/HudContent.h"
@@ -25,6 +27,7 @@ void RegisterAllContent(ContentLibrary& library) {
   RegisterCameraComponents(r);
   RegisterPathComponents(r);
   RegisterPhysicsComponents(r);
+  RegisterRagdollComponents(r);
   RegisterRenderContent(library);
   RegisterUiComponents(r);
   RegisterAudioAssets(library);
@@ -35,8 +38,9 @@ void RegisterAllContent(ContentLibrary& library) {
   RegisterAudioComponents(r);
   RegisterProgressSaveComponents(r);
   RegisterServicesComponents(r);
-  RegisterEnemyMove(r);
+  RegisterEnemyComponents(r);
   RegisterLevelComponents(r);
+  RegisterEnemyPlatformComponents(r);
   RegisterHudComponents(r);
   RegisterAimComponents(r);
 }

@@ -9,6 +9,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/ragdoll/PuppetSystem.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/UiEventSystem.h"
 
@@ -22,6 +23,7 @@ void BuildWorld(World& world, const Options& options, const std::string& dataFol
   if (options.headless) input->SetBackend(std::make_unique<ScriptedInput>());
   world.AddSystem(std::make_unique<AnimationSystem>());
   PhysicsWorld::Of(world);
+  PuppetSystem::Of(world);
   world.AddSystem(std::make_unique<CameraRigSystem>());
   world.AddSystem(std::make_unique<AudioSystem>(options.headless ? AudioSystem::Mode::Headless
                                                                  : AudioSystem::Mode::Device));

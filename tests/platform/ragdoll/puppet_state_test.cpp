@@ -1,0 +1,228 @@
+// The puppet's three states on the real enemy template in a real Bullet world.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "EnemyScene.h"
+#include "enemies/EnemyMove.h"
+
+using namespace sk;
+using sk::test::EnemyScene;
+
+namespace {
+
+/// Largest distance between a physics bone and the same bone of a reference skeleton.
+float WorstGap(Puppet* puppet, Transform* reference) {
+  float worst = 0.0f;
+  for (const Muscle& m : puppet->muscles) {
+    if (m.removed) continue;
+    Transform* ref = EnemyScene::Find(reference, m.name);
+    EXPECT_NE(ref, nullptr) << m.name;
+    if (ref) worst = std::max(worst, glm::distance(m.bone->position(), ref->position()));
+  }
+  return worst;
+}
+
+struct FollowCase {
+  const char* name;
+  std::vector<const char*> triggers;
+  int armCount;                  // -1: not set
+  std::vector<const char*> cuts;  // parts cut off first, as the game does before the trigger
+  float speed;                   // of the root, units per second
+  Vector3 goal;                  // where it walks, from the origin facing +z
+};
+
+void PrintTo(const FollowCase& c, std::ostream* os) { *os << c.name; }
+
+class AliveFollows : public ::testing::TestWithParam<FollowCase> {};
+
+TEST_P(AliveFollows, StaysWithinAHandOfTheAnimatedPose) {
+  const FollowCase& c = GetParam();
+  EnemyScene scene;
+  GameObject* root = scene.Spawn();
+  // The reference: a second copy of the animated character, riding on the same
+  // root, never touched by any puppet.
+  GameObject* twin = scene.Spawn();
+  Transform* reference = twin->transform()->GetChild(2);
+  reference->SetParent(root->transform());
+  scene.world.Destroy(twin);
+  scene.Run(0.1f);  // standing, through the first physics steps
+
+  Puppet* puppet = EnemyScene::PuppetOf(root);
+  for (const char* part : c.cuts) EnemyScene::Cut(puppet, part);
+  GameObject* goal = scene.world.CreateGameObject("Goal");
+  goal->transform()->SetPosition(c.goal);
+  auto* move = root->GetComponent<EnemyMove>();
+  move->speed = c.speed;
+  move->SetTarget(goal->transform());
+  for (Animator* a : {EnemyScene::AnimatorOf(root), reference->GetComponent<Animator>()}) {
+    for (const char* t : c.triggers) a->SetTrigger(t);
+    if (c.armCount >= 0) a->SetInteger("armCount", c.armCount);
+  }
+
+  float worst = 0.0f;
+  for (int frame = 0; frame < 180; ++frame) {
+    scene.world.Frame(1.0f / 60.0f);
+    worst = std::max(worst, WorstGap(puppet, reference));
+  }
+  EXPECT_GE(glm::length(root->transform()->position()), c.speed * 2.8f);  // it really walked 3 s
+  EXPECT_LT(worst, 0.15f);
+  // The visible character shows the simulated pose.
+  for (const Muscle& m : puppet->muscles) {
+    if (m.removed) continue;
+    EXPECT_LT(glm::distance(m.target->position(), m.bone->position()), 1e-4f) << m.name;
+  }
+}
+
+const Vector3 kAhead(0, 0, 100);
+INSTANTIATE_TEST_SUITE_P(
+    States, AliveFollows,
+    ::testing::Values(
+        FollowCase{"WalkStraight", {"walk"}, -1, {}, 3.0f, kAhead},
+        FollowCase{"WalkTurning", {"walk"}, -1, {}, 3.0f, Vector3(60, 0, 5)},
+        FollowCase{"Idle", {}, -1, {}, 0.0f, kAhead},
+        FollowCase{"Attack", {"attack"}, -1, {}, 0.0f, kAhead},
+        FollowCase{"HopOnTheRightLeg", {"lostLeftLeg"}, -1, {"UpperLeg.L"}, 1.2f, kAhead},
+        FollowCase{"HopOnTheLeftLeg", {"lostRightLeg"}, -1, {"UpperLeg.R"}, 1.2f, kAhead},
+        FollowCase{"Crawl", {"lostOtherLeg"}, -1, {"UpperLeg.L", "UpperLeg.R"}, 1.2f, kAhead},
+        FollowCase{"ClutchLeft", {"lostLeftArm"}, 1, {"Arm.L"}, 1.2f, kAhead},
+        FollowCase{"ClutchRight", {"lostRightArm"}, 1, {"Arm.R"}, 1.2f, kAhead},
+        FollowCase{"Armless", {"lostOtherArm"}, 0, {"Arm.L", "Arm.R"}, 1.2f, kAhead}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+float Height(GameObject* root, const char* bone) {
+  return EnemyScene::Physics(root, bone)->position().y;
+}
+
+/// Largest distance from a joint's anchor on its bone to the same anchor on the parent bone.
+float WorstJointGap(Puppet* puppet) {
+  float worst = 0.0f;
+  for (const Muscle& m : puppet->muscles) {
+    const ConfigurableJoint* j = m.joint.Get();
+    if (!j || !j->connectedBody) continue;
+    const Vector3 a = m.bone->TransformPoint(j->anchor);
+    const Vector3 b = j->connectedBody->transform()->TransformPoint(j->connectedAnchor);
+    worst = std::max(worst, glm::distance(a, b));
+  }
+  return worst;
+}
+
+TEST(PuppetStates, AliveStandsWhileDeadCollapsesUnderGravity) {
+  EnemyScene scene;
+  GameObject* alive = scene.Spawn(Vector3(-2, 0, 0));
+  GameObject* dead = scene.Spawn(Vector3(2, 0, 0));
+  scene.Run(0.1f);
+  EnemyScene::PuppetOf(dead)->SetState(PuppetState::Dead);
+  scene.Run(2.5f);
+
+  EXPECT_NEAR(Height(alive, "Hips"), 0.95f, 0.05f);
+  EXPECT_NEAR(Height(alive, "Head"), 1.47f, 0.05f);
+  EXPECT_LT(Height(dead, "Hips"), 0.35f);
+  EXPECT_LT(Height(dead, "Head"), 0.45f);
+  EXPECT_GT(Height(dead, "Hips"), 0.0f);  // lying on the floor, not through it
+  // Limp is not loose: the joints still hold the body together.
+  EXPECT_LT(WorstJointGap(EnemyScene::PuppetOf(dead)), 0.03f);
+}
+
+TEST(PuppetStates, DeadBodyTakesABlowThatAnAliveOneShrugsOff) {
+  struct Case {
+    PuppetState state;
+    bool pushedAway;
+  };
+  for (Case c : {Case{PuppetState::Alive, false}, Case{PuppetState::Dead, true}}) {
+    SCOPED_TRACE(static_cast<int>(c.state));
+    EnemyScene scene;
+    GameObject* root = scene.Spawn();
+    scene.Run(0.1f);
+    Puppet* puppet = EnemyScene::PuppetOf(root);
+    puppet->SetState(c.state);
+    Transform* chest = EnemyScene::Physics(root, "Chest");
+    const Vector3 before = chest->position();
+    chest->GetComponent<Rigidbody>()->AddForce(Vector3(0, 0, 40.0f), ForceMode::Impulse);
+    scene.Run(0.3f);
+    const float moved = chest->position().z - before.z;
+    if (c.pushedAway)
+      EXPECT_GT(moved, 0.2f);
+    else
+      EXPECT_LT(std::abs(moved), 0.05f);
+  }
+}
+
+bool AllAsleep(Puppet* puppet) {
+  for (const Muscle& m : puppet->muscles)
+    if (!m.removed && !m.rigidbody->IsSleeping()) return false;
+  return true;
+}
+
+TEST(PuppetStates, FrozenFallsThenSleepsUntilABlastOrACutWakesIt) {
+  EnemyScene scene;
+  GameObject* root = scene.Spawn();
+  scene.Run(0.1f);
+  Puppet* puppet = EnemyScene::PuppetOf(root);
+  puppet->SetState(PuppetState::Frozen);
+  scene.Run(0.3f);
+  EXPECT_FALSE(AllAsleep(puppet));  // limp and falling first
+  float slept = -1.0f;
+  for (int i = 0; i < 300 && slept < 0.0f; ++i) {
+    scene.world.Frame(1.0f / 60.0f);
+    if (AllAsleep(puppet)) slept = scene.world.time().time();
+  }
+  ASSERT_GT(slept, 0.0f) << "the frozen puppet never went to sleep";
+  EXPECT_TRUE(puppet->resting());
+  EXPECT_LT(Height(root, "Hips"), 0.35f);  // it fell before it slept
+
+  // Asleep it stays put (no solver time) ...
+  const Vector3 lying = EnemyScene::Physics(root, "Head")->position();
+  scene.Run(1.0f);
+  EXPECT_TRUE(AllAsleep(puppet));
+  EXPECT_EQ(EnemyScene::Physics(root, "Head")->position(), lying);
+
+  // ... a blast on one bone wakes the whole body and moves it ...
+  Rigidbody* chest = EnemyScene::Physics(root, "Chest")->GetComponent<Rigidbody>();
+  chest->AddExplosionForce(3000.0f, chest->position() + Vector3(0, -0.3f, -0.3f), 3.0f, 1.0f);
+  scene.world.Frame(1.0f / 60.0f);
+  scene.world.Frame(1.0f / 60.0f);
+  EXPECT_FALSE(puppet->resting());
+  EXPECT_FALSE(EnemyScene::Physics(root, "Foot.R")->GetComponent<Rigidbody>()->IsSleeping());
+  scene.Run(0.2f);
+  EXPECT_GT(glm::distance(EnemyScene::Physics(root, "Head")->position(), lying), 0.1f);
+
+  // ... and it settles and sleeps again; then a cut wakes what is left.
+  scene.Run(6.0f);
+  ASSERT_TRUE(AllAsleep(puppet));
+  EnemyScene::Cut(puppet, "Arm.L");
+  EXPECT_FALSE(puppet->resting());
+  scene.world.Frame(1.0f / 60.0f);
+  scene.world.Frame(1.0f / 60.0f);
+  EXPECT_FALSE(EnemyScene::Physics(root, "Hips")->GetComponent<Rigidbody>()->IsSleeping());
+}
+
+TEST(PuppetStates, RevivedPuppetStandsBackUpInItsAnimatedPose) {
+  // While limp, the physics pose is shown on the animated bones; the animated
+  // pose must survive that, or a revived puppet would follow where it fell.
+  // Without an animator nothing re-poses the bones each frame, so only the
+  // puppet's own record of the pose can bring it back.
+  for (bool animated : {true, false}) {
+    SCOPED_TRACE(animated ? "animated" : "static pose");
+    EnemyScene scene;
+    GameObject* root = scene.Spawn();
+    if (!animated) scene.world.Destroy(EnemyScene::AnimatorOf(root));
+    scene.Run(0.1f);
+    Puppet* puppet = EnemyScene::PuppetOf(root);
+    puppet->SetState(PuppetState::Dead);
+    scene.Run(2.0f);
+    ASSERT_LT(Height(root, "Hips"), 0.35f);
+    puppet->SetState(PuppetState::Alive);
+    scene.Run(0.5f);
+    EXPECT_NEAR(Height(root, "Hips"), 0.95f, 0.05f);
+    EXPECT_NEAR(Height(root, "Head"), 1.47f, 0.05f);
+    EXPECT_NEAR(EnemyScene::Physics(root, "Hips")->position().x, 0.0f, 0.05f);
+  }
+}
+
+}  // namespace
