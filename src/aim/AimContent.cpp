@@ -4,6 +4,7 @@
 #include "aim/ArrowsManager.h"
 #include "aim/CrosshairMovement2.h"
 #include "aim/CrosshairRaycast.h"
+#include "aim/ImpaleArrow.h"
 #include "platform/content/ComponentRegistry.h"
 #include "progress/UIManager.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 // The fields every arrow shares, for any concrete arrow type T.
 template <class T>
-[[maybe_unused]] void ArrowFields(ComponentTypeBuilder<T> b) {
+void ArrowFields(ComponentTypeBuilder<T> b) {
   b.Field("speed", static_cast<float T::*>(&Arrow::speed))
       .Field("trail", static_cast<Ref<GameObject> T::*>(&Arrow::trail))
       .Field("maxTurnSpeed", static_cast<float T::*>(&Arrow::maxTurnSpeed))
@@ -41,6 +42,7 @@ void RegisterAimComponents(ComponentRegistry& registry) {
       .Field("particleSystemBody", &ArrowsManager::particleSystemBody)
       .Field("BAM", &ArrowsManager::BAM)
       .Field("explosive", &ArrowsManager::explosive);
+  ArrowFields(registry.Add<ImpaleArrow>("ImpaleArrow"));
 }
 
 }  // namespace sk

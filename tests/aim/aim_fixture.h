@@ -18,8 +18,10 @@
 #include "props/Interactable.h"
 
 namespace sk {
+class Bodypart;
 class Camera;
 class Collider;
+class Enemy;
 }  // namespace sk
 
 namespace aimtest {
@@ -94,6 +96,21 @@ sk::GameObject* BuildArrowBody(sk::World& w, sk::Transform* parent, const std::s
 /// A template of a TestArrow with that name.
 sk::TemplateRef TestArrowTemplate(const std::string& name = "Test Arrow");
 
+/// An enemy built in code in the shape of the enemy template: root tagged
+/// "Enemy" (child 1 the ragdoll, its child 0 the hips), tagged bones with
+/// colliders and rigid bodies, Bodypart on every tagged bone but the hips.
+struct TestEnemy {
+  sk::GameObject* root = nullptr;
+  sk::Enemy* enemy = nullptr;
+  sk::GameObject* Bone(const std::string& name) const;
+  sk::Bodypart* Part(const std::string& name) const;
+  /// World centre of a bone's collider.
+  sk::Vector3 Centre(const std::string& name) const;
+};
+/// Standing at pos (feet on y = pos.y), facing the camera (-z); kinematic
+/// bones stay where they are built.
+TestEnemy MakeEnemy(sk::World& world, const sk::Vector3& pos, bool kinematic = true);
+
 class AimTest : public ::testing::Test {
  protected:
   AimTest();
@@ -108,13 +125,13 @@ class AimTest : public ::testing::Test {
   /// Screen pixel of a world point for the main camera.
   sk::Vector3 ScreenOf(const sk::Vector3& worldPoint) const;
 
+  std::string dir;
+
+ public:
   /// The shipped content, registered once for the test program.
   static sk::ContentLibrary& Content();
   static sk::TemplateRef LoadTemplate(const std::string& path);
 
-  std::string dir;
-
- public:
   sk::World world;
   sk::ScriptedInput* input = nullptr;
   sk::Camera* camera = nullptr;

@@ -20,7 +20,8 @@ constexpr float kHover = 0.05f;
 
 class Quiver : public AimTest {
  protected:
-  ArrowsManager* MakeQuiver(std::vector<Vector3> offsets, const Vector3& rigPos = Vector3(1, 0, 2)) {
+  ArrowsManager* MakeQuiver(std::vector<Vector3> offsets,
+                            const Vector3& rigPos = Vector3(1, 0, 2)) {
     GameObject* rig = world.CreateGameObject("Player");
     rig->transform()->SetPosition(rigPos);
     auto* q = rig->AddComponent<ArrowsManager>();
