@@ -23,9 +23,13 @@ Enemy::Enemy() {
 }
 
 void Enemy::Start() {
-  if (Animator* a = anim.Get()) a->Play(0, -1, world().random().value());
   Transform* t = transform();
-  if (t->childCount() > 2) meshObj = t->GetChild(2)->gameObject();
+  GameObject* character = t->childCount() > 2 ? t->GetChild(2)->gameObject() : nullptr;
+  // Content may leave these to the character object's own components.
+  if (character && !anim) anim = character->GetComponentInChildren<Animator>(true);
+  if (character && !smr) smr = character->GetComponentInChildren<SkinnedMeshRenderer>(true);
+  if (Animator* a = anim.Get()) a->Play(0, -1, world().random().value());
+  meshObj = character;
   FireTrigger("idle");
 }
 

@@ -24,14 +24,16 @@ class Enemy : public Component {
  public:
   Enemy();
 
-  /// The character's state machine (content).
+  /// The character's state machine (content; when unset, the first one on the
+  /// character object or below it, found at start).
   Ref<Animator> anim;
   /// Limb roots (content); nothing reads them.
   Ref<Bodypart> LeftArm, RightArm, LeftLeg, RightLeg;
   /// Shown on a bone's slot while the bone is locked / when it is not (content).
   MaterialRef lockedMaterial;
   MaterialRef unlockedMaterial;
-  /// The character's mesh whose material list is switched; 15 slots or more (content).
+  /// The character's mesh whose material list is switched; 15 slots or more
+  /// (content; when unset, the first one below the character object).
   Ref<SkinnedMeshRenderer> smr;
 
  private:
@@ -54,7 +56,7 @@ class Enemy : public Component {
   /// Takes part in play: lockable, counted as alive by its platform.
   bool active = false;
 
-  /// Idle from a random point of its clip; captures meshObj.
+  /// Idle from a random point of its clip; captures meshObj (root child 2).
   void Start() override;
 
   /// Active, and "walk" fired after a random 0..1 s.

@@ -487,6 +487,7 @@ bool GlRenderer::DrawUi(const FrameDrawList&, const UiDrawItem& item) {
   if (!item.font || item.glyphCount == 0) return false;
   m.text.Use();
   SetVec4(m.text["uColor"], item.color);
+  glUniform2f(m.text["uOffset"], item.offset.x, item.offset.y);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, m.AtlasFor(*item.font));
   glBindVertexArray(m.textBuf.vao());

@@ -33,7 +33,9 @@ void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorldPos = world.xyz;
   vNormal = uNormalMatrix * aNormal;
+  // The sun's projection is orthographic (w = 1): map to texture space here, once per vertex.
   vShadowPos = uShadowMatrix * world;
+  vShadowPos.xyz = vShadowPos.xyz * 0.5 + 0.5;
   gl_Position = uViewProj * world;
 }
 )";
@@ -86,7 +88,7 @@ vec3 toDisplay(vec3 c) {
 }
 
 float sunShadow(float ndl) {
-  vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
+  vec3 p = vShadowPos.xyz;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   p.z -= uShadowTexel * (1.5 + 3.0 * (1.0 - clamp(ndl, 0.0, 1.0)));
 #if SHADOW_TAPS == 1
@@ -325,10 +327,11 @@ void main() {
 const char* const kTextVertex = R"(
 layout(location = 0) in vec4 aPosUv;
 uniform vec2 uScreen;
+uniform vec2 uOffset;
 out vec2 vUv;
 void main() {
   vUv = aPosUv.zw;
-  gl_Position = vec4(aPosUv.xy / uScreen * 2.0 - 1.0, 0.0, 1.0);
+  gl_Position = vec4((aPosUv.xy + uOffset) / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 

@@ -4,6 +4,14 @@
 
 #include "platform/camera/Screen.h"
 
+// Leak-checked builds: the software GL driver keeps a few blocks for the life
+// of the process (and after its own teardown); they are the driver's, not ours.
+// The sanitizer runtime reads this hook by name; other builds never call it.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:swrast_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa.so\nleak:libGLX_mesa."
+         "so\n";
+}
+
 namespace sk {
 
 namespace {

@@ -49,7 +49,9 @@ void RegisterUiComponents(ComponentRegistry& r) {
       .Field("color", &Text::color)
       .Field("fontSize", &Text::fontSize)
       .Field("alignment", &Text::alignment)
-      .Field("bold", &Text::bold);
+      .Field("bold", &Text::bold)
+      .Field("shadowColor", &Text::shadowColor)
+      .Field("shadowOffset", &Text::shadowOffset);
   r.Add<Button>("Button")
       .Field("target", &Button::target)
       .Field("method", &Button::method)

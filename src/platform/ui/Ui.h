@@ -64,6 +64,10 @@ class Text : public Component {
   std::string alignment = "center";
   /// Draws with the bold face.
   bool bold = false;
+  /// A soft copy drawn first, shadowOffset pixels away (alpha 0: none), so
+  /// labels read over a bright scene.
+  Color shadowColor{0, 0, 0, 0};
+  Vector2 shadowOffset{2, -2};
 };
 
 /// A pressable rectangle; the pointer's release over it invokes onClick.

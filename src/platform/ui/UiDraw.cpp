@@ -77,7 +77,15 @@ void AppendText(const Text& text, const Vector4& rect, float groupAlpha, FontCac
     }
   }
   item.glyphCount = static_cast<uint32_t>(out.glyphs.size()) - item.firstGlyph;
-  if (item.glyphCount > 0) out.items.push_back(item);
+  if (item.glyphCount == 0) return;
+  const float shadowAlpha = text.shadowColor.a * groupAlpha;
+  if (shadowAlpha > 0.0f) {
+    UiDrawItem shadow = item;
+    shadow.color = Vector4(Vector3(text.shadowColor), shadowAlpha);
+    shadow.offset = glm::round(text.shadowOffset);
+    out.items.push_back(shadow);
+  }
+  out.items.push_back(item);
 }
 
 }  // namespace sk

@@ -33,9 +33,11 @@ struct UiDrawItem {
   float cornerRadius = 0.0f;
   /// Share of the width shown, from the left edge, 0..1 (1: the whole shape).
   float fill = 1.0f;
-  /// Text only: the font and the glyphs [firstGlyph, firstGlyph + glyphCount).
+  /// Text only: the font and the glyphs [firstGlyph, firstGlyph + glyphCount),
+  /// drawn moved by offset pixels (a label's shadow reuses the label's glyphs).
   const BakedFont* font = nullptr;
   uint32_t firstGlyph = 0, glyphCount = 0;
+  Vector2 offset{0.0f};
 };
 
 struct UiDrawList {
@@ -52,8 +54,9 @@ UiShape ParseUiShape(const std::string& name);
 /// Adds an image over rect; nothing when it is fully transparent or filled to 0.
 void AppendImage(const Image& image, const Vector4& rect, float groupAlpha, UiDrawList& out);
 /// Lays the text out in rect (horizontal alignment as the label says, lines
-/// centred vertically, pixel-snapped) and adds its glyphs; nothing for empty
-/// or transparent text or when the font is unavailable.
+/// centred vertically, pixel-snapped) and adds its glyphs, after its shadow
+/// when it has one; nothing for empty or transparent text or when the font
+/// is unavailable.
 void AppendText(const Text& text, const Vector4& rect, float groupAlpha, FontCache& fonts,
                 UiDrawList& out);
 

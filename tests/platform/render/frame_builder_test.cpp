@@ -222,6 +222,28 @@ TEST_F(FrameBuilderTest, TextIsLaidOutInsideItsRectByAlignment) {
   }
 }
 
+TEST_F(FrameBuilderTest, ATextShadowIsTheSameGlyphsMovedAndDrawnFirst) {
+  if (!FontCache::Shared().Get(24.0f)) GTEST_SKIP() << "the interface font is not installed";
+  GameObject* go = world.CreateGameObject("Label");
+  go->AddComponent<CanvasGroup>()->alpha = 0.5f;
+  auto* text = go->AddComponent<Text>();
+  text->text = "57";
+  text->fontSize = 24;
+  text->color = Vector4(1, 1, 1, 1);
+  text->shadowColor = Vector4(0, 0, 0, 0.6f);
+  text->shadowOffset = Vector2(3, -3);
+  const UiDrawList& ui = Draw().ui;
+  ASSERT_EQ(ui.items.size(), 2u);
+  const UiDrawItem &shadow = ui.items[0], &label = ui.items[1];
+  EXPECT_EQ(shadow.firstGlyph, label.firstGlyph);
+  EXPECT_EQ(shadow.glyphCount, 2u);
+  EXPECT_EQ(shadow.offset, Vector2(3, -3));
+  EXPECT_EQ(label.offset, Vector2(0, 0));
+  EXPECT_FLOAT_EQ(shadow.color.a, 0.3f);
+  EXPECT_EQ(ui.glyphs.size(), 2u) << "the shadow adds no glyphs";
+  EXPECT_EQ(render->backend().stats().uiTexts, 2);
+}
+
 TEST_F(FrameBuilderTest, WithoutACameraOnlyTheScreenLayerIsDrawn) {
   camera->gameObject()->SetActive(false);
   AddMesh(world, PrimitiveShape::Box, Vector3(0, 0, 5), Vector3(1), grey);

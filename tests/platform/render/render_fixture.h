@@ -65,8 +65,10 @@ struct Frame {
 class GlContext {
  public:
   static GlContext& Get() {
-    static GlContext ctx;
-    return ctx;
+    // Never torn down: closing the GL driver at exit unloads code that the
+    // leak checker then cannot name, so it would report the driver's own blocks.
+    static GlContext* ctx = new GlContext();
+    return *ctx;
   }
   bool ok() const { return window_ != nullptr; }
   const std::string& error() const { return error_; }

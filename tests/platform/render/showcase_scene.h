@@ -167,6 +167,7 @@ inline Showcase BuildShowcase(World& world) {
   s.coins->text = "177";
   s.coins->fontSize = 28;
   s.coins->bold = true;
+  s.coins->shadowColor = Vector4(0, 0, 0, 0.35f);
 
   GameObject* strip =
       AddUi(world, "Progress", c, Vector2(0.5f, 1), Vector2(0, -100), Vector2(300, 14));
@@ -196,6 +197,7 @@ inline Showcase BuildShowcase(World& world) {
       num->text = std::to_string(i + 6);
       num->fontSize = 20;
       num->bold = true;
+      num->shadowColor = Vector4(0, 0, 0, i == 2 ? 0.0f : 0.25f);
       num->color = i == 2 ? Vector4(0.2f, 0.2f, 0.25f, 1) : Vector4(1, 1, 1, 1);
     }
   }
