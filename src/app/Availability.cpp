@@ -4,7 +4,6 @@ namespace sk {
 
 // Remove a row when its feature lands.
 std::string UnavailableFeature(const Options& options) {
-  if (options.autoplay) return "--autoplay";
   if (!options.screenshot.empty()) return "--screenshot";
   if (!options.headless) return "the window run";
   return "";

@@ -5,6 +5,7 @@
 #include <memory>
 #include <random>
 
+#include "app/Autoplay.h"
 #include "app/Availability.h"
 #include "app/ContentSetup.h"
 #include "platform/content/ContentLibrary.h"
@@ -70,6 +71,12 @@ int RunHeadless(const Options& options) {
   library->InstallSceneBuilder(world);
   world.LoadSceneNow(0);
   HeadlessRunner runner(world, options.levels, options.simSeconds);
+  if (options.autoplay)
+    world.AddSystem(std::make_unique<Autoplay>([&runner](const Autoplay::LevelReport& report) {
+      std::printf("%s\n", Autoplay::ToJson(report).c_str());
+      std::fflush(stdout);
+      runner.NotifyLevelEnded();
+    }));
   const auto start = std::chrono::steady_clock::now();
   runner.Run();
   const double wall =
