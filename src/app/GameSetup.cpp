@@ -10,12 +10,14 @@
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/ragdoll/PuppetSystem.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/UiEventSystem.h"
 
 namespace sk {
 
-void BuildWorld(World& world, const Options& options, const std::string& dataFolder) {
+void BuildWorld(World& world, const Options& options, const std::string& dataFolder,
+                std::unique_ptr<RenderBackend> renderer) {
   if (options.seed) world.random().InitState(*options.seed);
 
   // The window run swaps in its own backend once it has a window.
@@ -30,6 +32,9 @@ void BuildWorld(World& world, const Options& options, const std::string& dataFol
   world.AddSystem(std::make_unique<Clients>(dataFolder));
   world.AddSystem(std::make_unique<UiEventSystem>());
   world.AddSystem(std::make_unique<TweenSystem>());
+  // Headless too: particles draw from the game's random numbers, so a seeded
+  // run must simulate them to repeat the windowed one.
+  world.AddSystem(std::make_unique<RenderSystem>(std::move(renderer)));
 }
 
 }  // namespace sk

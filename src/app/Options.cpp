@@ -19,6 +19,7 @@ struct OptionRow {
   const char* help;
   bool Options::*flag;
   Setter set;
+  bool developer = false;  // listed apart in --help
 };
 
 bool ParseUnsigned(const std::string& text, uint64_t max, uint64_t& out) {
@@ -69,6 +70,10 @@ std::string SetScreenshot(Options& o, const std::string& v) {
   o.screenshot = v;
   return "";
 }
+std::string SetLevelTemplate(Options& o, const std::string& v) {
+  o.levelTemplate = v;
+  return "";
+}
 
 const OptionRow kOptions[] = {
     {"--headless", "", "no window, no sound device; 1/60 s frames as fast as possible",
@@ -84,11 +89,22 @@ const OptionRow kOptions[] = {
     {"--screenshot", "FILE", "write a PNG of the last rendered frame at exit", nullptr,
      SetScreenshot},
     {"--check-content", "", "validate all content and exit", &Options::checkContent, nullptr},
-    {"--stats", "", "print run statistics (frames, game and wall time) at exit", &Options::stats,
-     nullptr},
+    {"--stats", "", "print run statistics (frames, game and wall time; frame times) at exit",
+     &Options::stats, nullptr},
     {"--help", "", "print this table and exit", &Options::help, nullptr},
     {"--version", "", "print the version and exit", &Options::version, nullptr},
+    {"--level-template", "PATH",
+     "play only this level template (content path, e.g. templates/levels/x.json)", nullptr,
+     SetLevelTemplate, true},
 };
+
+// Combinations that cannot work, whatever order they came in.
+std::string CheckCombination(const Options& o) {
+  if (o.headless && !o.screenshot.empty())
+    return "--screenshot needs the window run (drop --headless; SDL_VIDEODRIVER=offscreen "
+           "renders with no display)";
+  return "";
+}
 
 const OptionRow* FindOption(const std::string& name) {
   for (const OptionRow& row : kOptions)
@@ -144,6 +160,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       return out;
     }
   }
+  out.error = CheckCombination(out.options);
   return out;
 }
 
@@ -154,15 +171,19 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
 }
 
 std::string HelpText() {
-  std::string text = "usage: skewer [options]\n\noptions:\n";
-  for (const OptionRow& row : kOptions) {
-    std::string left = std::string("  ") + row.name;
-    if (row.valueName[0]) left += std::string(" ") + row.valueName;
-    if (left.size() < 22)
-      left.resize(22, ' ');
-    else
-      left += "  ";
-    text += left + row.help + "\n";
+  std::string text = "usage: skewer [options]\n";
+  for (bool developer : {false, true}) {
+    text += developer ? "\ndeveloper options:\n" : "\noptions:\n";
+    for (const OptionRow& row : kOptions) {
+      if (row.developer != developer) continue;
+      std::string left = std::string("  ") + row.name;
+      if (row.valueName[0]) left += std::string(" ") + row.valueName;
+      if (left.size() < 22)
+        left.resize(22, ' ');
+      else
+        left += "  ";
+      text += left + row.help + "\n";
+    }
   }
   text +=
       "\nLog lines go to stderr. With --autoplay, each finished level prints one JSON\n"

@@ -17,8 +17,9 @@ struct Options {
   std::string dataDir;               ///< persistent data folder; empty: the per-user one
   std::string contentDir;            ///< content folder; empty: the one beside the program
   std::string screenshot;            ///< PNG written at exit; empty: none
-  bool checkContent = false;         ///< validate all content and exit
-  bool stats = false;                ///< print run statistics at exit
+  std::string levelTemplate;  ///< developer: play only this level template; empty: the scene's
+  bool checkContent = false;  ///< validate all content and exit
+  bool stats = false;         ///< print run statistics at exit
   bool help = false;
   bool version = false;
 };

@@ -2,18 +2,29 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <random>
 
 #include "app/Autoplay.h"
 #include "app/Availability.h"
 #include "app/ContentSetup.h"
-#include "platform/content/ContentLibrary.h"
-#include "platform/files/DataFolder.h"
+#include "app/GameScenes.h"
 #include "app/GameSetup.h"
 #include "app/HeadlessRunner.h"
+#include "app/LevelEndings.h"
 #include "app/Options.h"
+#include "app/WindowRunner.h"
+#include "app/WindowSize.h"
+#include "platform/content/ContentLibrary.h"
 #include "platform/core/Log.h"
+#include "platform/files/DataFolder.h"
+#include "platform/input/Input.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/input/SdlInput.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Window.h"
 
 namespace sk {
 
@@ -24,6 +35,11 @@ constexpr int kUsageError = 2;
 int Refuse(const std::string& what) {
   std::fprintf(stderr, "skewer: %s\n", what.c_str());
   return kUsageError;
+}
+
+int Fail(const std::string& what) {
+  std::fprintf(stderr, "skewer: %s\n", what.c_str());
+  return 1;
 }
 
 // Opens the content folder and registers everything it may name; null (with a
@@ -61,35 +77,123 @@ bool OpenDataFolder(const Options& options) {
   return true;
 }
 
+// What both runs need before the first frame.
+struct RunSetup {
+  std::unique_ptr<ContentLibrary> library;
+  TemplateRef levelTemplate;  // --level-template, else null
+};
+
+bool PrepareRun(const Options& options, RunSetup& setup) {
+  setup.library = OpenContent(options);
+  if (!setup.library) return false;
+  if (!options.levelTemplate.empty()) {
+    std::string error;
+    setup.levelTemplate = setup.library->LoadTemplate(options.levelTemplate, error);
+    if (!setup.levelTemplate) {
+      std::fprintf(stderr, "skewer: --level-template: %s\n", error.c_str());
+      return false;
+    }
+  }
+  return OpenDataFolder(options);
+}
+
+void StartGame(World& world, RunSetup& setup) {
+  InstallGameScenes(world, *setup.library, setup.levelTemplate);
+  world.LoadSceneNow(0);
+}
+
+void LogRunStats(long frames, double gameSeconds, double wallSeconds) {
+  char line[160];
+  std::snprintf(line, sizeof line,
+                "stats: %ld frames, %.3f s game time, %.3f s wall time, %.0f fps", frames,
+                gameSeconds, wallSeconds,
+                wallSeconds > 0.0 ? static_cast<double>(frames) / wallSeconds : 0.0);
+  Log::Info(line);
+}
+
+// Counts level endings for the runner. The autoplay player counts its own,
+// once it has printed the level's line: after the win's payout, so a run that
+// stops at the last ending has saved it.
+void WatchLevelEndings(World& world, const Options& options, std::function<void()> ended) {
+  if (options.autoplay)
+    world.AddSystem(std::make_unique<Autoplay>([ended](const Autoplay::LevelReport& report) {
+      std::printf("%s\n", Autoplay::ToJson(report).c_str());
+      std::fflush(stdout);
+      ended();
+    }));
+  else
+    world.AddSystem(std::make_unique<LevelEndings>([ended](bool) { ended(); }));
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 int RunHeadless(const Options& options) {
-  auto library = OpenContent(options);
-  if (!library || !OpenDataFolder(options)) return 1;
+  RunSetup setup;
+  if (!PrepareRun(options, setup)) return 1;
   World world;
   BuildWorld(world, options, DataFolder::path());
   Log::Info(std::string("Skewer ") + SKEWER_VERSION + " headless, seed " +
             std::to_string(*options.seed));
-  library->InstallSceneBuilder(world);
-  world.LoadSceneNow(0);
   HeadlessRunner runner(world, options.levels, options.simSeconds);
-  if (options.autoplay)
-    world.AddSystem(std::make_unique<Autoplay>([&runner](const Autoplay::LevelReport& report) {
-      std::printf("%s\n", Autoplay::ToJson(report).c_str());
-      std::fflush(stdout);
-      runner.NotifyLevelEnded();
-    }));
+  WatchLevelEndings(world, options, [&runner] { runner.NotifyLevelEnded(); });
+  StartGame(world, setup);
   const auto start = std::chrono::steady_clock::now();
   runner.Run();
-  const double wall =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (options.stats) {
-    char line[160];
-    std::snprintf(line, sizeof line,
-                  "stats: %ld frames, %.3f s game time, %.3f s wall time, %.0f fps",
-                  runner.frames(), runner.simSeconds(), wall,
-                  wall > 0.0 ? static_cast<double>(runner.frames()) / wall : 0.0);
-    Log::Info(line);
-  }
+  if (options.stats) LogRunStats(runner.frames(), runner.simSeconds(), SecondsSince(start));
   return 0;
+}
+
+int RunWindow(const Options& options) {
+  RunSetup setup;
+  if (!PrepareRun(options, setup)) return 1;
+  std::string error;
+  WindowSettings settings;
+  FitWindowToDisplay(settings.width, settings.height);
+  // Declared before the world: the world's renderer frees GL objects in its context.
+  std::unique_ptr<Window> window = Window::Create(settings, error);
+  if (!window)
+    return Fail(
+        "cannot open the game window: " + error +
+        " (--headless runs without one; SDL_VIDEODRIVER=offscreen renders with no display)");
+  GlRendererSettings glSettings;
+  glSettings.esShaders = window->gles();
+  std::unique_ptr<GlRenderer> gl = GlRenderer::Create(glSettings, error);
+  if (!gl) return Fail("cannot draw in the game window: " + error);
+  const std::string context = GlRenderer::ContextDescription();
+
+  World world;
+  BuildWorld(world, options, DataFolder::path(), std::move(gl));
+  // The autoplay player drives the pointer itself; the window only shows the game.
+  SdlInput* input = nullptr;
+  if (options.autoplay)
+    world.GetSystem<Input>()->SetBackend(std::make_unique<ScriptedInput>());
+  else
+    input = world.GetSystem<Input>()->SetBackend(std::make_unique<SdlInput>(
+        window->width(), window->height(), window->pixelWidth(), window->pixelHeight()));
+  Log::Info(std::string("Skewer ") + SKEWER_VERSION + " window " +
+            std::to_string(window->pixelWidth()) + "x" + std::to_string(window->pixelHeight()) +
+            ", seed " + std::to_string(*options.seed) + ", " + window->videoDriver() + ", " +
+            context);
+  WindowRunner runner(world, *window, input, options.levels, options.simSeconds);
+  WatchLevelEndings(world, options, [&runner] { runner.NotifyLevelEnded(); });
+  StartGame(world, setup);
+  const auto start = std::chrono::steady_clock::now();
+  runner.Run();
+  const double wall = SecondsSince(start);
+  int status = 0;
+  if (!options.screenshot.empty()) {
+    if (CaptureScreenshot(world, options.screenshot))
+      Log::Info("Screenshot: " + options.screenshot);
+    else
+      status = 1;
+  }
+  if (options.stats) {
+    LogRunStats(runner.frames(), runner.simSeconds(), wall);
+    Log::Info("frame times: " + runner.frameStats().Summary());
+  }
+  return status;
 }
 
 }  // namespace
@@ -111,7 +215,7 @@ int RunProgram(int argc, const char* const* argv) {
     return Refuse(missing + " is not available yet");
   // An unseeded run still logs its seed, so it can be repeated with --seed.
   if (!options.seed) options.seed = std::random_device{}();
-  return RunHeadless(options);
+  return options.headless ? RunHeadless(options) : RunWindow(options);
 }
 
 }  // namespace sk

@@ -23,7 +23,7 @@ TEST(OptionsParse, AcceptsTheWholeCommandLine) {
        [](const Options& o) {
          return !o.headless && !o.autoplay && !o.levels && !o.simSeconds && !o.seed &&
                 o.dataDir.empty() && o.contentDir.empty() && o.screenshot.empty() &&
-                !o.checkContent && !o.stats && !o.help && !o.version;
+                o.levelTemplate.empty() && !o.checkContent && !o.stats && !o.help && !o.version;
        },
        "nothing given, nothing set"},
       {{"--headless", "--autoplay", "--levels", "5"},
@@ -53,6 +53,11 @@ TEST(OptionsParse, AcceptsTheWholeCommandLine) {
       {{"--check-content", "--stats", "--help", "--version"},
        [](const Options& o) { return o.checkContent && o.stats && o.help && o.version; },
        "flags"},
+      {{"--level-template", "templates/levels/a.json", "--screenshot", "s.png"},
+       [](const Options& o) {
+         return o.levelTemplate == "templates/levels/a.json" && o.screenshot == "s.png";
+       },
+       "a developer option beside a window option"},
       {{"--headless", "--headless"},
        [](const Options& o) { return o.headless; },
        "a repeated flag is harmless"},
@@ -111,6 +116,10 @@ TEST(OptionsParse, RefusesBadCommandLinesWithOneClearLine) {
       {{"--levels", "2", "--levels", "3"}, "--levels is given more than once"},
       {{"--seed=1", "--seed", "1"}, "--seed is given more than once"},
       {{"--data-dir", "a", "--data-dir=b"}, "--data-dir is given more than once"},
+      {{"--screenshot", "a.png", "--headless"},
+       "--screenshot needs the window run (drop --headless; SDL_VIDEODRIVER=offscreen renders "
+       "with no display)"},
+      {{"--level-template"}, "--level-template needs a value (--level-template PATH)"},
       // The first problem is the one reported.
       {{"--levels", "0", "--bogus"},
        "--levels must be a whole number from 1 to 2147483647 (got '0')"},
@@ -139,6 +148,11 @@ TEST(OptionsText, HelpListsEveryOptionAndVersionNamesTheBuild) {
        {"--headless", "--autoplay", "--levels N", "--sim-seconds T", "--seed N", "--data-dir DIR",
         "--content DIR", "--screenshot FILE", "--check-content", "--stats", "--help", "--version"})
     EXPECT_NE(help.find(name), std::string::npos) << name;
+  // Developer options come after the player's, under their own heading.
+  const size_t developer = help.find("\ndeveloper options:\n");
+  ASSERT_NE(developer, std::string::npos);
+  EXPECT_GT(help.find("--level-template PATH"), developer);
+  EXPECT_LT(help.find("--version"), developer);
   EXPECT_EQ(VersionText(), std::string("skewer ") + SKEWER_VERSION);
 }
 

@@ -144,9 +144,15 @@ TEST_F(EnemyPlatformScene, AfterAWinTheWallStillStopsAnEnemyButTheLevelStaysWon)
   EnemyManager* p = PlatformAt(s, 0);
   auto* wall = p->GetLostWall()->gameObject()->GetComponent<LostWall>();
   EXPECT_GT(s.RunUntil([&] { return wall->IsDone(); }, 30.0), 0.0);
-  int stopped = 0;
-  for (Enemy* e : EnemiesOf(p)) stopped += e->GetComponent<EnemyMove>()->speed == 0.0f;
-  EXPECT_EQ(stopped, 1);
+  Enemy* stopped = nullptr;
+  for (Enemy* e : EnemiesOf(p))
+    if (e->GetComponent<EnemyMove>()->speed == 0.0f) {
+      EXPECT_EQ(stopped, nullptr) << "two enemies stopped at the wall";
+      stopped = e;
+    }
+  ASSERT_NE(stopped, nullptr);
+  auto* anim = stopped->transform()->GetChild(2)->gameObject()->GetComponent<Animator>();
+  EXPECT_GT(s.RunUntil([&] { return anim->currentStateName() == "Attack"; }, 1.0), 0.0);
   EXPECT_TRUE(s.gm()->IsWon());
   EXPECT_FALSE(s.gm()->IsLost());
 }
