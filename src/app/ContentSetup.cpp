@@ -10,11 +10,8 @@
 #include "platform/content/ContentLibrary.h"
 #include "platform/path/PathContent.h"
 #include "platform/physics/PhysicsComponents.h"
-<<<<<<< HEAD
-#include "platform/render/RenderContent.h"
-=======
 #include "platform/ragdoll/Puppet.h"
->>>>>>> h-ragdoll
+#include "platform/render/RenderContent.h"
 #include "platform/ui/Ui.h"
 #include "progress/HudContent.h"
 #include "progress/SaveData.h"
@@ -29,11 +26,8 @@ void RegisterAllContent(ContentLibrary& library) {
   RegisterCameraComponents(r);
   RegisterPathComponents(r);
   RegisterPhysicsComponents(r);
-<<<<<<< HEAD
-  RegisterRenderContent(library);
-=======
   RegisterRagdollComponents(r);
->>>>>>> h-ragdoll
+  RegisterRenderContent(library);
   RegisterUiComponents(r);
   RegisterAudioAssets(library);
   library.RegisterAssetLoader<AnimatorController>(
