@@ -2,7 +2,8 @@
 
 #include "aim/AimContent.h"
 #include "audio/AudioComponents.h"
-#include "enemies/EnemyMove.h"
+#include "enemies/EnemyContent.h"
+#include "level/EnemyManager.h"
 #include "level/LevelContent.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioContent.h"
@@ -37,8 +38,9 @@ void RegisterAllContent(ContentLibrary& library) {
   RegisterAudioComponents(r);
   RegisterProgressSaveComponents(r);
   RegisterServicesComponents(r);
-  RegisterEnemyMove(r);
+  RegisterEnemyComponents(r);
   RegisterLevelComponents(r);
+  RegisterEnemyPlatformComponents(r);
   RegisterHudComponents(r);
   RegisterAimComponents(r);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -17,6 +18,7 @@
 #include "level/Player.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/clients/Clients.h"
+#include "platform/content/JsonTemplate.h"
 #include "platform/core/Log.h"
 #include "platform/files/DataFolder.h"
 #include "platform/path/PathCreator.h"
@@ -93,9 +95,25 @@ class WithTestPlatforms : public ObjectTemplate {
 }  // namespace
 
 TemplateRef GameScene::TestLevel(const std::string& name) {
+  // The shipped platforms are enemy platforms: take their EnemyManager and
+  // their enemies away, so that TestPlatform is the only platform on each.
+  const std::string file = "templates/levels/test_level.json";
   std::string error;
-  TemplateRef inner = Content().LoadTemplate("templates/levels/test_level.json", error);
-  EXPECT_TRUE(inner) << error;
+  nlohmann::json doc;
+  EXPECT_TRUE(Content().LoadJson(file, doc, error)) << error;
+  auto dropWhere = [](nlohmann::json& list, auto pred) {
+    if (list.is_array()) list.erase(std::remove_if(list.begin(), list.end(), pred), list.end());
+  };
+  for (auto& platform : doc["children"]) {
+    if (platform.contains("components"))
+      dropWhere(platform["components"],
+                [](const nlohmann::json& c) { return c.value("type", "") == "EnemyManager"; });
+    if (platform.contains("children"))
+      dropWhere(platform["children"],
+                [](const nlohmann::json& k) { return k.contains("template"); });
+  }
+  auto inner = std::make_shared<JsonTemplate>();
+  EXPECT_TRUE(inner->Compile(Content(), file, doc, error)) << error;
   return std::make_shared<WithTestPlatforms>(inner, name);
 }
 

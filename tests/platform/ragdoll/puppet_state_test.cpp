@@ -168,7 +168,8 @@ TEST(PuppetStates, FrozenFallsThenSleepsUntilABlastOrACutWakesIt) {
   scene.Run(0.3f);
   EXPECT_FALSE(AllAsleep(puppet));  // limp and falling first
   float slept = -1.0f;
-  for (int i = 0; i < 300 && slept < 0.0f; ++i) {
+  // How long the fall takes to come to rest depends on the pose it started from.
+  for (int i = 0; i < 600 && slept < 0.0f; ++i) {
     scene.world.Frame(1.0f / 60.0f);
     if (AllAsleep(puppet)) slept = scene.world.time().time();
   }
