@@ -78,7 +78,8 @@ void Puppet::BuildMuscles() {
     Muscle& m = muscles[i];
     MuscleLink* link = byIndex[i];
     if (!link) {
-      Log::Warning(where + "no bone has muscleIndex " + std::to_string(i) + "; the slot stays empty");
+      Log::Warning(where + "no bone has muscleIndex " + std::to_string(i) +
+                   "; the slot stays empty");
       m.removed = true;
       continue;
     }
@@ -109,7 +110,8 @@ void Puppet::BuildMuscles() {
   std::vector<int> depth(muscles.size(), 0);
   for (size_t i = 0; i < muscles.size(); ++i) {
     if (muscles[i].removed) continue;
-    for (Transform* t = muscles[i].bone->parent(); t && t != transform()->parent(); t = t->parent()) {
+    for (Transform* t = muscles[i].bone->parent(); t && t != transform()->parent();
+         t = t->parent()) {
       auto it = boneIndex.find(t);
       if (it != boneIndex.end()) {
         muscles[i].parentIndex = it->second;
@@ -122,8 +124,9 @@ void Puppet::BuildMuscles() {
       ++depth[i];
   for (size_t i = 0; i < muscles.size(); ++i)
     if (!muscles[i].removed) order_.push_back(static_cast<int>(i));
-  std::stable_sort(order_.begin(), order_.end(),
-                   [&](int a, int b) { return depth[static_cast<size_t>(a)] < depth[static_cast<size_t>(b)]; });
+  std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+    return depth[static_cast<size_t>(a)] < depth[static_cast<size_t>(b)];
+  });
   desired_.assign(muscles.size(), Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
 }
 
@@ -302,7 +305,8 @@ void Puppet::RemoveMuscleRecursive(int index, bool attachTarget, bool blockTarge
       if (!m.removed && m.target) followed.push_back(m.target.Get());
     for (int i : cut) {
       Transform* target = muscles[static_cast<size_t>(i)].target.Get();
-      Animator* animator = target ? target->gameObject()->GetComponentInParent<Animator>(true) : nullptr;
+      Animator* animator =
+          target ? target->gameObject()->GetComponentInParent<Animator>(true) : nullptr;
       if (!animator) continue;
       std::vector<Transform*> stack{target};
       while (!stack.empty()) {

@@ -29,14 +29,14 @@ enum class MuscleRemoveMode {
 /// One physical bone of the puppet.
 struct Muscle {
   std::string name;
-  Ref<Transform> bone;              ///< the physics bone (carries rigidbody, joint, collider)
+  Ref<Transform> bone;  ///< the physics bone (carries rigidbody, joint, collider)
   Ref<Rigidbody> rigidbody;
-  Ref<ConfigurableJoint> joint;     ///< joint to the parent bone; null on the root muscle
-  Ref<Transform> target;            ///< the animated bone it follows
-  int parentIndex = -1;             ///< muscle index of the parent bone, -1 for the root
-  float pinWeight = 1.0f;           ///< 0..1: how hard it is pulled to the target's world pose
-  float muscleWeight = 1.0f;        ///< 0..1: how hard it is driven to the target's local rotation
-  bool removed = false;             ///< left the puppet (cut off)
+  Ref<ConfigurableJoint> joint;  ///< joint to the parent bone; null on the root muscle
+  Ref<Transform> target;         ///< the animated bone it follows
+  int parentIndex = -1;          ///< muscle index of the parent bone, -1 for the root
+  float pinWeight = 1.0f;        ///< 0..1: how hard it is pulled to the target's world pose
+  float muscleWeight = 1.0f;     ///< 0..1: how hard it is driven to the target's local rotation
+  bool removed = false;          ///< left the puppet (cut off)
   /// The target's pose in the bone's frame when the puppet was built (identity
   /// when the animated skeleton mirrors the physical one).
   Vector3 targetOffsetPosition{0.0f};
@@ -107,9 +107,9 @@ class Puppet : public Component {
   void WakeBones();
 
   PuppetState state_ = PuppetState::Alive;
-  std::vector<int> order_;  // muscle indices, parents before children
+  std::vector<int> order_;           // muscle indices, parents before children
   std::vector<Quaternion> desired_;  // this step's goal rotation per muscle
-  bool restored_ = false;   // the animated pose was put back this frame
+  bool restored_ = false;            // the animated pose was put back this frame
   bool resting_ = false;
   float restClock_ = 0.0f;
   float settleClock_ = 0.0f;

@@ -36,9 +36,14 @@ void PuppetSystem::OnFixedStep() {
     Puppet* p = puppets_[i];
     if (!p->isActiveAndEnabled()) continue;
     switch (p->state()) {
-      case PuppetState::Alive: p->Drive(dt, gravity); break;
-      case PuppetState::Frozen: p->WatchRest(dt); break;
-      case PuppetState::Dead: break;
+      case PuppetState::Alive:
+        p->Drive(dt, gravity);
+        break;
+      case PuppetState::Frozen:
+        p->WatchRest(dt);
+        break;
+      case PuppetState::Dead:
+        break;
     }
   }
 }

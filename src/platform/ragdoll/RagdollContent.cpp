@@ -28,8 +28,7 @@ void RegisterRagdollComponents(ComponentRegistry& registry) {
       .Field("puppet", &MuscleLink::puppet)
       .Custom("muscleIndex", "an integer from 0 to 1000",
               [](MuscleLink& l, const nlohmann::json& v, LoadContext& ctx) {
-                if (!v.is_number_integer() || v.get<long long>() < 0 ||
-                    v.get<long long>() > 1000)
+                if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > 1000)
                   return ctx.Fail("an integer from 0 to 1000");
                 l.muscleIndex = v.get<int>();
                 return true;

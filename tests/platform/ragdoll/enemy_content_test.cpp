@@ -6,12 +6,12 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <set>
 
 #include "EnemyScene.h"
 #include "enemies/EnemyMove.h"
 #include "platform/core/Log.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 
 using namespace sk;
 using sk::test::EnemyScene;
@@ -25,19 +25,16 @@ struct BoneSpec {
 };
 // Each chain's next bone is child 0 of the one before; Head is Chest's child 0.
 const BoneSpec kBones[] = {
-    {"Chest", "Hips", "Chest"},          {"Head", "Chest", "Head"},
-    {"Arm.L", "Chest", "Arm"},           {"ForeArm.L", "Arm.L", "Arm"},
-    {"Hand.L", "ForeArm.L", "Arm"},      {"Arm.R", "Chest", "Arm"},
-    {"ForeArm.R", "Arm.R", "Arm"},       {"Hand.R", "ForeArm.R", "Arm"},
-    {"UpperLeg.L", "Hips", "Leg"},       {"Leg.L", "UpperLeg.L", "Leg"},
-    {"Foot.L", "Leg.L", "Leg"},          {"UpperLeg.R", "Hips", "Leg"},
-    {"Leg.R", "UpperLeg.R", "Leg"},      {"Foot.R", "Leg.R", "Leg"},
+    {"Chest", "Hips", "Chest"},     {"Head", "Chest", "Head"},      {"Arm.L", "Chest", "Arm"},
+    {"ForeArm.L", "Arm.L", "Arm"},  {"Hand.L", "ForeArm.L", "Arm"}, {"Arm.R", "Chest", "Arm"},
+    {"ForeArm.R", "Arm.R", "Arm"},  {"Hand.R", "ForeArm.R", "Arm"}, {"UpperLeg.L", "Hips", "Leg"},
+    {"Leg.L", "UpperLeg.L", "Leg"}, {"Foot.L", "Leg.L", "Leg"},     {"UpperLeg.R", "Hips", "Leg"},
+    {"Leg.R", "UpperLeg.R", "Leg"}, {"Foot.R", "Leg.R", "Leg"},
 };
-const char* const kFirstChildren[][2] = {{"Chest", "Head"},         {"Arm.L", "ForeArm.L"},
-                                         {"ForeArm.L", "Hand.L"},   {"Arm.R", "ForeArm.R"},
-                                         {"ForeArm.R", "Hand.R"},   {"UpperLeg.L", "Leg.L"},
-                                         {"Leg.L", "Foot.L"},       {"UpperLeg.R", "Leg.R"},
-                                         {"Leg.R", "Foot.R"}};
+const char* const kFirstChildren[][2] = {
+    {"Chest", "Head"},      {"Arm.L", "ForeArm.L"},  {"ForeArm.L", "Hand.L"},
+    {"Arm.R", "ForeArm.R"}, {"ForeArm.R", "Hand.R"}, {"UpperLeg.L", "Leg.L"},
+    {"Leg.L", "Foot.L"},    {"UpperLeg.R", "Leg.R"}, {"Leg.R", "Foot.R"}};
 
 TEST(EnemyTemplate, HasTheShapeTheGameAddressesByIndexNameAndTag) {
   EnemyScene scene;
@@ -60,7 +57,8 @@ TEST(EnemyTemplate, HasTheShapeTheGameAddressesByIndexNameAndTag) {
   EXPECT_NE(hips->GetComponent<MuscleLink>(), nullptr);
   EXPECT_EQ(hips->GetComponent<ConfigurableJoint>(), nullptr);
   std::vector<std::string> hipChildren;
-  for (int i = 0; i < hips->childCount(); ++i) hipChildren.push_back(hips->GetChild(i)->gameObject()->name);
+  for (int i = 0; i < hips->childCount(); ++i)
+    hipChildren.push_back(hips->GetChild(i)->gameObject()->name);
   EXPECT_EQ(hipChildren, (std::vector<std::string>{"Chest", "UpperLeg.L", "UpperLeg.R"}));
   for (auto& [parent, child] : kFirstChildren)
     EXPECT_EQ(EnemyScene::Physics(root, parent)->GetChild(0)->gameObject()->name, child) << parent;
@@ -111,28 +109,33 @@ TEST(EnemyTemplate, HasTheShapeTheGameAddressesByIndexNameAndTag) {
   for (const char* t : {"idle", "walk", "attack", "lostLeftLeg", "lostRightLeg", "lostOtherLeg",
                         "lostLeftArm", "lostRightArm", "lostOtherArm"})
     EXPECT_EQ(byName.count(t) ? byName[t] : ParameterType::Int, ParameterType::Trigger) << t;
-  EXPECT_EQ(byName.count("armCount") ? byName["armCount"] : ParameterType::Trigger, ParameterType::Int);
+  EXPECT_EQ(byName.count("armCount") ? byName["armCount"] : ParameterType::Trigger,
+            ParameterType::Int);
 }
 
-TEST(EnemyTemplate, SkinnedMeshListHasAMaterialSlotPerBoneAsTheEnemyExpects) {
+TEST(EnemyTemplate, SkinnedMeshHasASegmentPerBoneInTheSlotsTheEnemyRecolours) {
   const std::map<std::string, int> slots = {
-      {"Foot.L", 0},    {"Head", 1},       {"Chest", 2},  {"Arm.L", 3},      {"ForeArm.L", 4},
-      {"Hand.L", 5},    {"UpperLeg.L", 6}, {"Leg.L", 7},  {"Foot.R", 9},     {"Arm.R", 10},
-      {"ForeArm.R", 11}, {"Hand.R", 12},   {"Leg.R", 14}, {"UpperLeg.R", 13}};
+      {"Foot.L", 0},     {"Head", 1},       {"Chest", 2},  {"Arm.L", 3},      {"ForeArm.L", 4},
+      {"Hand.L", 5},     {"UpperLeg.L", 6}, {"Leg.L", 7},  {"Foot.R", 9},     {"Arm.R", 10},
+      {"ForeArm.R", 11}, {"Hand.R", 12},    {"Leg.R", 14}, {"UpperLeg.R", 13}};
   EnemyScene scene;
-  nlohmann::json mesh;
-  std::string error;
-  ASSERT_TRUE(scene.library.LoadJson("materials/enemy_skinned_mesh.json", mesh, error)) << error;
-  ASSERT_GE(mesh["materials"].size(), 15u);
-  for (auto& m : mesh["materials"]) EXPECT_TRUE(scene.library.Exists(m.get<std::string>())) << m;
+  GameObject* root = scene.Spawn();
+  auto* mesh =
+      root->transform()->GetChild(2)->gameObject()->GetComponentInChildren<SkinnedMeshRenderer>();
+  ASSERT_NE(mesh, nullptr);
+  ASSERT_GE(mesh->materialCount(), 15);
+  for (const MaterialRef& m : mesh->sharedMaterials()) EXPECT_TRUE(m);
   std::set<std::string> bones;
-  for (auto& seg : mesh["segments"]) {
-    const std::string bone = seg["bone"];
+  for (const auto& seg : mesh->segments) {
+    ASSERT_TRUE(seg.bone);
+    const std::string bone = seg.bone->gameObject()->name;
     bones.insert(bone);
+    EXPECT_EQ(EnemyScene::Animated(root, bone), seg.bone.Get()) << bone;  // on the visible skeleton
     // Slot 8, which no lock recolours, goes to the hips.
-    EXPECT_EQ(seg["slot"].get<int>(), slots.count(bone) ? slots.at(bone) : 8) << bone;
+    EXPECT_EQ(seg.materialSlot, slots.count(bone) ? slots.at(bone) : 8) << bone;
   }
   EXPECT_EQ(bones.size(), 15u);  // one segment per bone
+  EXPECT_EQ(mesh->segments.size(), 15u);
 }
 
 /// Bone positions in the root's space while only the animation moves them.
@@ -165,8 +168,9 @@ struct AnimationProbe {
 };
 
 float Range(const std::vector<Vector3>& track, int axis) {
-  auto [lo, hi] = std::minmax_element(track.begin(), track.end(),
-                                      [axis](const Vector3& a, const Vector3& b) { return a[axis] < b[axis]; });
+  auto [lo, hi] =
+      std::minmax_element(track.begin(), track.end(),
+                          [axis](const Vector3& a, const Vector3& b) { return a[axis] < b[axis]; });
   return (*hi)[axis] - (*lo)[axis];
 }
 float Max(const std::vector<Vector3>& track, int axis) {
@@ -198,13 +202,17 @@ TEST(EnemyAnimation, ClipsLookLikeWhatTheyAre) {
     std::function<void(AnimationProbe&)> check;
   };
   const std::vector<Case> cases = {
-      {"idle stands nearly still", {}, -1,
+      {"idle stands nearly still",
+       {},
+       -1,
        [](AnimationProbe& p) {
          auto chest = p.Track("Head", 2.0f);
          EXPECT_GT(Range(chest, kZ) + Range(chest, kY), 0.003f);  // breathing
          EXPECT_LT(Range(chest, kZ), 0.05f);
        }},
-      {"walk swings legs and arms in opposition", {"walk"}, -1,
+      {"walk swings legs and arms in opposition",
+       {"walk"},
+       -1,
        [](AnimationProbe& p) {
          p.Track("Foot.L", 0.5f);  // past the fade
          std::vector<Vector3> foot, hand;
@@ -215,12 +223,14 @@ TEST(EnemyAnimation, ClipsLookLikeWhatTheyAre) {
          }
          EXPECT_GT(Range(foot, kZ), 0.3f);
          EXPECT_GT(Range(hand, kZ), 0.2f);
-         const size_t footAhead = std::max_element(foot.begin(), foot.end(), [](auto& a, auto& b) {
-                                    return a.z < b.z;
-                                  }) - foot.begin();
+         const size_t footAhead = std::max_element(foot.begin(), foot.end(),
+                                                   [](auto& a, auto& b) { return a.z < b.z; }) -
+                                  foot.begin();
          EXPECT_LT(hand[footAhead].z, (Max(hand, kZ) + Min(hand, kZ)) / 2);
        }},
-      {"attack swings both arms up and forward", {"attack"}, -1,
+      {"attack swings both arms up and forward",
+       {"attack"},
+       -1,
        [](AnimationProbe& p) {
          auto left = p.Track("Hand.L", 0.8f);
          auto right = p.Track("Hand.R", 0.8f);
@@ -229,17 +239,25 @@ TEST(EnemyAnimation, ClipsLookLikeWhatTheyAre) {
            EXPECT_GT(Max(*t, kY), 1.3f);
          }
        }},
-      {"lost left leg hops", {"lostLeftLeg"}, -1,
+      {"lost left leg hops",
+       {"lostLeftLeg"},
+       -1,
        [](AnimationProbe& p) { EXPECT_GT(Range(p.Track("Hips", 1.2f), kY), 0.1f); }},
-      {"lost right leg hops", {"lostRightLeg"}, -1,
+      {"lost right leg hops",
+       {"lostRightLeg"},
+       -1,
        [](AnimationProbe& p) { EXPECT_GT(Range(p.Track("Hips", 1.2f), kY), 0.1f); }},
-      {"lost both legs crawls low, reaching forward", {"lostLeftLeg", "lostOtherLeg"}, -1,
+      {"lost both legs crawls low, reaching forward",
+       {"lostLeftLeg", "lostOtherLeg"},
+       -1,
        [](AnimationProbe& p) {
          p.Track("Hips", 0.4f);
          EXPECT_LT(Max(p.Track("Hips", 1.2f), kY), 0.4f);
          EXPECT_GT(Max(p.Track("Hand.L", 1.2f), kZ), 0.5f);
        }},
-      {"lost left arm clutches it with the right hand", {"lostLeftArm"}, 1,
+      {"lost left arm clutches it with the right hand",
+       {"lostLeftArm"},
+       1,
        [](AnimationProbe& p) {
          p.Track("Hand.R", 0.6f);
          EXPECT_TRUE(p.Clutches("Hand.R", "Arm.L"));
@@ -247,13 +265,17 @@ TEST(EnemyAnimation, ClipsLookLikeWhatTheyAre) {
          EXPECT_EQ(p.animator->currentStateName(), "ClutchWalkLeft");
          EXPECT_TRUE(p.Clutches("Hand.R", "Arm.L"));
        }},
-      {"lost right arm clutches it with the left hand", {"lostRightArm"}, 1,
+      {"lost right arm clutches it with the left hand",
+       {"lostRightArm"},
+       1,
        [](AnimationProbe& p) {
          p.Track("Hand.L", 1.6f);
          EXPECT_EQ(p.animator->currentStateName(), "ClutchWalkRight");
          EXPECT_TRUE(p.Clutches("Hand.L", "Arm.R"));
        }},
-      {"lost both arms hunches and walks on", {"lostLeftArm", "lostOtherArm"}, 0,
+      {"lost both arms hunches and walks on",
+       {"lostLeftArm", "lostOtherArm"},
+       0,
        [](AnimationProbe& p) {
          p.Track("Head", 1.2f);
          EXPECT_EQ(p.animator->currentStateName(), "ArmlessWalk");
@@ -314,7 +336,8 @@ TEST(RagdollContent, OutOfRangeValuesAreRefusedWithTheirPath) {
                       "/components/0/target: expected a reference"}}) {
     SCOPED_TRACE(c.component);
     TempContent dir;
-    dir.Write("templates/t.json", std::string(R"({"name": "T", "components": [)") + c.component + "]}");
+    dir.Write("templates/t.json",
+              std::string(R"({"name": "T", "components": [)") + c.component + "]}");
     const std::string error = dir.Load("templates/t.json");
     EXPECT_NE(error.find("templates/t.json"), std::string::npos) << error;
     EXPECT_NE(error.find(c.expected), std::string::npos) << error;
@@ -342,14 +365,17 @@ TEST(RagdollContent, MisnumberedLinksAreReportedAndTheRestStillWorks) {
   Log::ClearCaptured();
   Puppet* puppet = root->AddComponent<Puppet>();
   Log::StopCapture();
+  EXPECT_TRUE(
+      Log::Contains("[warning] Puppet on \"Doll\": bones \"Top\" and \"Twin\" share muscleIndex 0; "
+                    "\"Twin\" is left out"));
   EXPECT_TRUE(Log::Contains(
-      "[warning] Puppet on \"Doll\": bones \"Top\" and \"Twin\" share muscleIndex 0; \"Twin\" is left out"));
-  EXPECT_TRUE(Log::Contains("[warning] Puppet on \"Doll\": bone \"Loose\" has no Rigidbody; it is left out"));
+      "[warning] Puppet on \"Doll\": bone \"Loose\" has no Rigidbody; it is left out"));
   EXPECT_EQ(Log::CountContaining("no bone has muscleIndex"), 2);  // 1 and 2
   EXPECT_EQ(puppet->activeMuscleCount(), 1);
   scene.Run(1.0f);
   EXPECT_NEAR(top->position().y, 1.0f, 0.02f);  // the one good muscle holds its pose
-  EXPECT_LT(EnemyScene::Find(root->transform(), "Twin")->position().y, 0.2f);  // left out: fell  // the one good muscle holds its pose
+  EXPECT_LT(EnemyScene::Find(root->transform(), "Twin")->position().y,
+            0.2f);  // left out: fell  // the one good muscle holds its pose
 }
 
 }  // namespace

@@ -27,10 +27,10 @@ float WorstGap(Puppet* puppet, Transform* reference) {
 struct FollowCase {
   const char* name;
   std::vector<const char*> triggers;
-  int armCount;                  // -1: not set
+  int armCount;                   // -1: not set
   std::vector<const char*> cuts;  // parts cut off first, as the game does before the trigger
-  float speed;                   // of the root, units per second
-  Vector3 goal;                  // where it walks, from the origin facing +z
+  float speed;                    // of the root, units per second
+  Vector3 goal;                   // where it walks, from the origin facing +z
 };
 
 void PrintTo(const FollowCase& c, std::ostream* os) { *os << c.name; }
@@ -201,6 +201,47 @@ TEST(PuppetStates, FrozenFallsThenSleepsUntilABlastOrACutWakesIt) {
   scene.world.Frame(1.0f / 60.0f);
   scene.world.Frame(1.0f / 60.0f);
   EXPECT_FALSE(EnemyScene::Physics(root, "Hips")->GetComponent<Rigidbody>()->IsSleeping());
+}
+
+/// Largest angle (degrees) between a bone's rotation relative to its parent bone
+/// and the same relation in the animated skeleton.
+float WorstLocalTurn(Puppet* puppet) {
+  float worst = 0.0f;
+  for (const Muscle& m : puppet->muscles) {
+    if (m.parentIndex < 0) continue;
+    const Muscle& p = puppet->muscles[static_cast<size_t>(m.parentIndex)];
+    const Quaternion simulated = glm::inverse(p.bone->rotation()) * m.bone->rotation();
+    const float dot = std::min(1.0f, std::abs(glm::dot(simulated, m.animatedLocalRotation)));
+    worst = std::max(worst, glm::degrees(2.0f * std::acos(dot)));
+  }
+  return worst;
+}
+
+TEST(PuppetStates, UnpinnedMusclesKeepTheAnimatedShapeWhileTheBodyTumbles) {
+  struct Case {
+    const char* name;
+    float muscle;
+    bool keepsShape;
+  };
+  for (Case c : {Case{"stiff", 1.0f, true}, Case{"limp", 0.0f, false}}) {
+    SCOPED_TRACE(c.name);
+    EnemyScene scene;
+    GameObject* root = scene.Spawn(Vector3(0, 3, 0));  // high above the floor
+    scene.Run(0.1f);
+    Puppet* puppet = EnemyScene::PuppetOf(root);
+    puppet->pinWeight = 0.0f;
+    puppet->muscleWeight = c.muscle;
+    auto* chest = EnemyScene::Physics(root, "Chest")->GetComponent<Rigidbody>();
+    chest->AddTorque(Vector3(40.0f, 0, 25.0f), ForceMode::Impulse);
+    scene.Run(0.5f);
+    EXPECT_LT(Height(root, "Hips"), 3.5f);    // falling, nothing holds it up
+    EXPECT_GT(Height(root, "Foot.L"), 0.5f);  // and still in the air
+    if (c.keepsShape) {
+      EXPECT_LT(WorstLocalTurn(puppet), 5.0f);
+    } else {
+      EXPECT_GT(WorstLocalTurn(puppet), 15.0f);
+    }
+  }
 }
 
 TEST(PuppetStates, RevivedPuppetStandsBackUpInItsAnimatedPose) {

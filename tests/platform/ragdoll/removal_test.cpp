@@ -85,8 +85,9 @@ TEST(Removal, ModesDecideWhatHappensToTheRemovedJoints) {
     float springAfter;  // of the removed joints' drives
     bool jointsRemain;
   };
-  for (Case c : {Case{MuscleRemoveMode::Sever, 50.0f, true}, Case{MuscleRemoveMode::Numb, 0.0f, true},
-                 Case{MuscleRemoveMode::Explode, 0.0f, false}}) {
+  for (Case c :
+       {Case{MuscleRemoveMode::Sever, 50.0f, true}, Case{MuscleRemoveMode::Numb, 0.0f, true},
+        Case{MuscleRemoveMode::Explode, 0.0f, false}}) {
     SCOPED_TRACE(static_cast<int>(c.mode));
     EnemyScene scene;
     GameObject* root = scene.Spawn();
@@ -95,11 +96,11 @@ TEST(Removal, ModesDecideWhatHappensToTheRemovedJoints) {
     for (const char* name : kArm)
       puppet->muscles[static_cast<size_t>(EnemyScene::IndexOf(puppet, name))]
           .joint->angularXDrive.positionSpring = 50.0f;
-    ConfigurableJoint* kept = puppet->muscles[static_cast<size_t>(EnemyScene::IndexOf(puppet, "Arm.R"))]
-                                  .joint.Get();
+    ConfigurableJoint* kept =
+        puppet->muscles[static_cast<size_t>(EnemyScene::IndexOf(puppet, "Arm.R"))].joint.Get();
     puppet->RemoveMuscleRecursive(
-        puppet->muscles[static_cast<size_t>(EnemyScene::IndexOf(puppet, "Arm.L"))].joint.Get(), true,
-        true, c.mode);
+        puppet->muscles[static_cast<size_t>(EnemyScene::IndexOf(puppet, "Arm.L"))].joint.Get(),
+        true, true, c.mode);
     scene.Run(1.0f);
     for (const char* name : kArm) {
       const Muscle& m = puppet->muscles[static_cast<size_t>(EnemyScene::IndexOf(puppet, name))];
@@ -108,13 +109,13 @@ TEST(Removal, ModesDecideWhatHappensToTheRemovedJoints) {
         EXPECT_EQ(m.joint->angularXDrive.positionSpring, c.springAfter) << name;
       }
     }
-    EXPECT_EQ(puppet->muscles[static_cast<size_t>(EnemyScene::IndexOf(puppet, "Arm.R"))].joint.Get(),
-              kept);
+    EXPECT_EQ(
+        puppet->muscles[static_cast<size_t>(EnemyScene::IndexOf(puppet, "Arm.R"))].joint.Get(),
+        kept);
     // Kept joints still hold the arm to the chest; exploded, it falls off.
-    const float shoulderGap =
-        glm::distance(puppet->muscles[static_cast<size_t>(EnemyScene::IndexOf(puppet, "Arm.L"))]
-                          .bone->position(),
-                      EnemyScene::Physics(root, "Chest")->TransformPoint(Vector3(-0.24f, 0.36f, 0)));
+    const float shoulderGap = glm::distance(
+        puppet->muscles[static_cast<size_t>(EnemyScene::IndexOf(puppet, "Arm.L"))].bone->position(),
+        EnemyScene::Physics(root, "Chest")->TransformPoint(Vector3(-0.24f, 0.36f, 0)));
     if (c.jointsRemain) {
       EXPECT_LT(shoulderGap, 0.05f);
     } else {
@@ -133,8 +134,8 @@ TEST(Removal, CuttingTheChestTakesHeadAndArmsAlongAndALaterCutFreesAnArmFromIt) 
   EnemyScene::Cut(puppet, "Chest");
 
   EXPECT_EQ(puppet->activeMuscleCount(), 7);  // hips and both legs
-  for (const char* name : {"Chest", "Head", "Arm.L", "ForeArm.L", "Hand.L", "Arm.R", "ForeArm.R",
-                           "Hand.R"})
+  for (const char* name :
+       {"Chest", "Head", "Arm.L", "ForeArm.L", "Hand.L", "Arm.R", "ForeArm.R", "Hand.R"})
     EXPECT_TRUE(puppet->muscles[static_cast<size_t>(EnemyScene::IndexOf(puppet, name))].removed)
         << name;
   EXPECT_EQ(chest->parent(), nullptr);
@@ -162,7 +163,8 @@ TEST(Removal, BadRequestsWarnAndChangeNothing) {
   scene.world.Destroy(puppet->muscles[static_cast<size_t>(head)].joint.Get());
   scene.world.Frame(1.0f / 60.0f);
   ASSERT_FALSE(puppet->muscles[static_cast<size_t>(head)].joint);
-  ConfigurableJoint* foreign = EnemyScene::Physics(other, "Head")->GetComponent<ConfigurableJoint>();
+  ConfigurableJoint* foreign =
+      EnemyScene::Physics(other, "Head")->GetComponent<ConfigurableJoint>();
 
   Log::StartCapture();
   Log::ClearCaptured();
