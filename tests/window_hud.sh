@@ -116,6 +116,15 @@ shot lost "$TMP/lost" 13 --level-template $LEVEL || fail "the lost run exited no
 grep -q '"event":"LEVEL_LOST_0"' "$TMP/lost/analytics.jsonl" || fail "the level was not lost"
 near lost $BUTTON 255 153 66 12 "the lost panel's try-again button"
 
+# No display and no driver asked for: a clear refusal, not an invisible window.
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$SKEWER" --sim-seconds 1 \
+  --data-dir "$TMP/nodisplay" >/dev/null 2>"$TMP/nodisplay.err"
+status=$?
+[ "$status" -eq 1 ] || fail "a run with no display exited $status, wanted 1"
+grep -q "^skewer: no display to open the game window on" "$TMP/nodisplay.err" ||
+  grep -q "^skewer: cannot open the game window" "$TMP/nodisplay.err" ||
+  fail "a run with no display did not say so: $(grep skewer: "$TMP/nodisplay.err")"
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed" >&2
   exit 1

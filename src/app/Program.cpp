@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <random>
@@ -157,6 +158,13 @@ int RunWindow(const Options& options) {
     return Fail(
         "cannot open the game window: " + error +
         " (--headless runs without one; SDL_VIDEODRIVER=offscreen renders with no display)");
+  // SDL falls back to its offscreen driver when there is no display: a window
+  // nobody sees, running until killed. Only take it when asked for.
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (window->videoDriver() == "offscreen" && !(asked && std::string(asked) == "offscreen"))
+    return Fail(
+        "no display to open the game window on (set DISPLAY; --headless runs without a "
+        "window; SDL_VIDEODRIVER=offscreen renders with no display)");
   GlRendererSettings glSettings;
   glSettings.esShaders = window->gles();
   std::unique_ptr<GlRenderer> gl = GlRenderer::Create(glSettings, error);
