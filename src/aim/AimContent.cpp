@@ -1,12 +1,27 @@
 #include "aim/AimContent.h"
 
+#include "aim/Arrow.h"
 #include "aim/ArrowsManager.h"
 #include "aim/CrosshairMovement2.h"
 #include "aim/CrosshairRaycast.h"
+#include "aim/ImpaleArrow.h"
 #include "platform/content/ComponentRegistry.h"
 #include "progress/UIManager.h"
 
 namespace sk {
+
+namespace {
+
+// The fields every arrow shares, for any concrete arrow type T.
+template <class T>
+void ArrowFields(ComponentTypeBuilder<T> b) {
+  b.Field("speed", static_cast<float T::*>(&Arrow::speed))
+      .Field("trail", static_cast<Ref<GameObject> T::*>(&Arrow::trail))
+      .Field("maxTurnSpeed", static_cast<float T::*>(&Arrow::maxTurnSpeed))
+      .Field("minTurnSpeed", static_cast<float T::*>(&Arrow::minTurnSpeed));
+}
+
+}  // namespace
 
 void RegisterAimComponents(ComponentRegistry& registry) {
   registry.Add<CrosshairMovement2>("CrosshairMovement2")
@@ -23,7 +38,11 @@ void RegisterAimComponents(ComponentRegistry& registry) {
       .Field("impaleArrowPrefab", &ArrowsManager::impaleArrowPrefab)
       .Field("explosiveArrowPrefab", &ArrowsManager::explosiveArrowPrefab)
       .Field("arrowsPositions", &ArrowsManager::arrowsPositions)
+      .Field("particleSystemHead", &ArrowsManager::particleSystemHead)
+      .Field("particleSystemBody", &ArrowsManager::particleSystemBody)
+      .Field("BAM", &ArrowsManager::BAM)
       .Field("explosive", &ArrowsManager::explosive);
+  ArrowFields(registry.Add<ImpaleArrow>("ImpaleArrow"));
 }
 
 }  // namespace sk

@@ -7,7 +7,9 @@ class ComponentRegistry;
 /// CrosshairMovement2: "speedRatio", "active", "uIManager" (ref), "trail" (ref to a Transform).
 /// CrosshairRaycast: "lockedDurationThreshold" (s), "arrowsManager" (ref), "active", "explosive".
 /// ArrowsManager: "impaleArrowPrefab", "explosiveArrowPrefab" (templates),
-/// "arrowsPositions" (list of [x, y, z]), "explosive".
+/// "arrowsPositions" (list of [x, y, z]), "particleSystemHead", "particleSystemBody",
+/// "BAM" (templates), "explosive".
+/// ImpaleArrow: "speed" (units/s), "trail" (ref), "maxTurnSpeed", "minTurnSpeed" (degrees/s).
 void RegisterAimComponents(ComponentRegistry& registry);
 
 }  // namespace sk

@@ -1,7 +1,14 @@
 #include "aim/CrosshairMovement2.h"
 
 #include "aim/CrosshairRaycast.h"
+#include "platform/camera/Camera.h"
+#include "platform/camera/Screen.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/tween/TweenSystem.h"
+#include "platform/ui/Ui.h"
+#include "progress/UIManager.h"
 
 namespace sk {
 
@@ -11,8 +18,61 @@ void CrosshairMovement2::Start() {
   active = true;
 }
 
+bool CrosshairMovement2::InScreen(const Vector3& pos) {
+  return pos.x >= 0.0f && pos.x < static_cast<float>(Screen::width()) && pos.y >= 0.0f &&
+         pos.y < static_cast<float>(Screen::height());
+}
+
 void CrosshairMovement2::SpinnerMovement2() {
-  // Not finished yet: the drag and the release come with the aiming controls.
+  if (!active) return;
+  const Input* input = world().GetSystem<Input>();
+  if (!input) return;
+  const bool held = input->GetMouseButton(0);
+  if (held && !isMoving) {
+    Press(input->mousePosition);
+  } else if (held) {
+    Drag(input->mousePosition);
+  } else if (input->GetMouseButtonUp(0)) {
+    Release();
+  }
+}
+
+void CrosshairMovement2::Press(const Vector3& mouse) {
+  Ref<Transform> self(transform());
+  TweenSystem::Of(world()).Scale(transform(), 0.5f, 0.125f).OnComplete([self] {
+    if (Transform* t = self.Get()) TweenSystem::Of(t->world()).Scale(t, 0.0f, 0.075f);
+  });
+  if (UIManager* ui = uIManager.Get()) ui->HideTutorial();
+  firstMousePos = mouse;
+  if (Transform* t = trail.Get()) t->gameObject()->SetActive(false);
+  isMoving = true;
+}
+
+void CrosshairMovement2::Drag(const Vector3& m) {
+  const Vector3 p(firstMousePos.x + (m.x - firstMousePos.x) * speedRatio,
+                  firstMousePos.y + (m.y - firstMousePos.y) * speedRatio,
+                  transform()->position().z);
+  if (Transform* t = trail.Get()) {
+    if (Camera* cam = Camera::main(world()))
+      t->SetPosition(cam->ScreenToWorldPoint(Vector3(p.x, p.y, kTrailDepth)));
+    t->gameObject()->SetActive(true);
+  }
+  if (InScreen(p)) PlaceCrosshair(p);
+  if (CrosshairRaycast* ray = crosshairRaycast.Get()) ray->active = true;
+}
+
+void CrosshairMovement2::Release() {
+  isMoving = false;
+  if (CrosshairRaycast* ray = crosshairRaycast.Get()) {
+    ray->Shoot();
+    ray->active = false;
+  }
+}
+
+void CrosshairMovement2::PlaceCrosshair(const Vector3& p) {
+  transform()->SetPosition(p);
+  // The drawn rect follows the point; content anchors it at the lower-left corner.
+  if (auto* rect = GetComponent<RectTransform>()) rect->anchoredPosition = Vector2(p.x, p.y);
 }
 
 }  // namespace sk

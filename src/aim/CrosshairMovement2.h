@@ -1,6 +1,8 @@
 #pragma once
 // Turns the player's drag into the crosshair's screen position and the end of
-// the drag into a shot. Sits on the crosshair object beside CrosshairRaycast.
+// the drag into a shot. Sits on the crosshair object beside CrosshairRaycast;
+// the object's transform position is the crosshair's point in screen pixels
+// (a RectTransform on it, anchored at the lower-left corner, is kept in step).
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"
@@ -18,7 +20,7 @@ class CrosshairMovement2 : public Component {
   bool isMoving = false;
   /// Crosshair displacement per pixel of pointer displacement since the press.
   float speedRatio = 1.0f;
-  /// Aiming is allowed; switched off while travelling and once the level ends.
+  /// Aiming is allowed; while false every press, drag and release is ignored.
   bool active = true;
   /// The CrosshairRaycast of the same object, fetched at start.
   Ref<CrosshairRaycast> crosshairRaycast;
@@ -26,10 +28,21 @@ class CrosshairMovement2 : public Component {
   /// World-space aim marker shown during a drag.
   Ref<Transform> trail;
 
+  /// Depth in front of the main camera at which the trail marks the aim (world units).
+  static constexpr float kTrailDepth = 10.0f;
+
   void Start() override;
   void Update() override { SpinnerMovement2(); }
-  /// The per-frame drag step.
+  /// The per-frame drag step: press, drag or release, in that order of tests.
   void SpinnerMovement2();
+  /// True when 0 <= x < screen width and 0 <= y < screen height (z ignored).
+  static bool InScreen(const Vector3& pos);
+
+ private:
+  void Press(const Vector3& mouse);
+  void Drag(const Vector3& mouse);
+  void Release();
+  void PlaceCrosshair(const Vector3& p);
 };
 
 }  // namespace sk

@@ -3,8 +3,7 @@
 namespace sk {
 
 // Remove a row when its feature lands.
-std::string UnavailableFeature(const Options& options) {
-  if (options.autoplay) return "--autoplay";
+std::string UnavailableFeature(const Options& /*options*/) {
   return "";
 }
 

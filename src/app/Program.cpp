@@ -2,9 +2,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <random>
 
+#include "app/Autoplay.h"
 #include "app/Availability.h"
 #include "app/ContentSetup.h"
 #include "app/GameScenes.h"
@@ -18,6 +20,7 @@
 #include "platform/core/Log.h"
 #include "platform/files/DataFolder.h"
 #include "platform/input/Input.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/input/SdlInput.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/RenderSystem.h"
@@ -108,6 +111,20 @@ void LogRunStats(long frames, double gameSeconds, double wallSeconds) {
   Log::Info(line);
 }
 
+// Counts level endings for the runner. The autoplay player counts its own,
+// once it has printed the level's line: after the win's payout, so a run that
+// stops at the last ending has saved it.
+void WatchLevelEndings(World& world, const Options& options, std::function<void()> ended) {
+  if (options.autoplay)
+    world.AddSystem(std::make_unique<Autoplay>([ended](const Autoplay::LevelReport& report) {
+      std::printf("%s\n", Autoplay::ToJson(report).c_str());
+      std::fflush(stdout);
+      ended();
+    }));
+  else
+    world.AddSystem(std::make_unique<LevelEndings>([ended](bool) { ended(); }));
+}
+
 double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -120,7 +137,7 @@ int RunHeadless(const Options& options) {
   Log::Info(std::string("Skewer ") + SKEWER_VERSION + " headless, seed " +
             std::to_string(*options.seed));
   HeadlessRunner runner(world, options.levels, options.simSeconds);
-  world.AddSystem(std::make_unique<LevelEndings>([&runner](bool) { runner.NotifyLevelEnded(); }));
+  WatchLevelEndings(world, options, [&runner] { runner.NotifyLevelEnded(); });
   StartGame(world, setup);
   const auto start = std::chrono::steady_clock::now();
   runner.Run();
@@ -148,14 +165,19 @@ int RunWindow(const Options& options) {
 
   World world;
   BuildWorld(world, options, DataFolder::path(), std::move(gl));
-  SdlInput* input = world.GetSystem<Input>()->SetBackend(std::make_unique<SdlInput>(
-      window->width(), window->height(), window->pixelWidth(), window->pixelHeight()));
+  // The autoplay player drives the pointer itself; the window only shows the game.
+  SdlInput* input = nullptr;
+  if (options.autoplay)
+    world.GetSystem<Input>()->SetBackend(std::make_unique<ScriptedInput>());
+  else
+    input = world.GetSystem<Input>()->SetBackend(std::make_unique<SdlInput>(
+        window->width(), window->height(), window->pixelWidth(), window->pixelHeight()));
   Log::Info(std::string("Skewer ") + SKEWER_VERSION + " window " +
             std::to_string(window->pixelWidth()) + "x" + std::to_string(window->pixelHeight()) +
             ", seed " + std::to_string(*options.seed) + ", " + window->videoDriver() + ", " +
             context);
   WindowRunner runner(world, *window, input, options.levels, options.simSeconds);
-  world.AddSystem(std::make_unique<LevelEndings>([&runner](bool) { runner.NotifyLevelEnded(); }));
+  WatchLevelEndings(world, options, [&runner] { runner.NotifyLevelEnded(); });
   StartGame(world, setup);
   const auto start = std::chrono::steady_clock::now();
   runner.Run();

@@ -3,6 +3,7 @@
 #include "aim/ArrowsManager.h"
 #include "aim/CrosshairMovement2.h"
 #include "aim/CrosshairRaycast.h"
+#include "level/EnemyManager.h"
 #include "level/Platform.h"
 #include "level/PlatformManager.h"
 #include "level/Player.h"
@@ -157,6 +158,26 @@ Routine GameManager::LostCamera(GameObject* enemy) {
 void GameManager::ActivateCurrentEnemy() {
   if (sk::PlatformManager* pm = PlatformManager.Get())
     if (Platform* current = pm->CurrentPlatform()) current->Activate();
+}
+
+EnemyManager* GameManager::CurrentEnemyPlatform(const char* caller) {
+  sk::PlatformManager* pm = PlatformManager.Get();
+  Platform* current = pm ? pm->CurrentPlatform() : nullptr;
+  auto* enemies = dynamic_cast<EnemyManager*>(current);
+  if (!enemies)
+    Log::Warning(std::string("GameManager::") + caller +
+                 ": the current platform is not an enemy platform; it has no walls for arrows");
+  return enemies;
+}
+
+Transform* GameManager::GetCurrentWall() {
+  EnemyManager* p = CurrentEnemyPlatform("GetCurrentWall");
+  return p ? p->GetWall() : nullptr;
+}
+
+Transform* GameManager::GetCurrentWall2() {
+  EnemyManager* p = CurrentEnemyPlatform("GetCurrentWall2");
+  return p ? p->GetWall2() : nullptr;
 }
 
 }  // namespace sk

@@ -12,6 +12,7 @@
 
 namespace sk {
 
+class EnemyManager;
 class GameObject;
 class Player;
 class PlatformManager;
@@ -56,6 +57,10 @@ class GameManager : public Component {
   void Lost(GameObject* enemy);
   /// Activates the current platform (offered to content).
   void ActivateCurrentEnemy();
+  /// The walls of the current platform, which must be an enemy platform;
+  /// on any other (or none) a content error is logged and null returned.
+  Transform* GetCurrentWall();
+  Transform* GetCurrentWall2();
 
   bool IsWon() const { return win; }
   bool IsLost() const { return lost; }
@@ -67,6 +72,7 @@ class GameManager : public Component {
   Routine DelayedWin();
   Routine DelayNextPlatform();
   Routine LostCamera(GameObject* enemy);
+  EnemyManager* CurrentEnemyPlatform(const char* caller);
 };
 
 }  // namespace sk

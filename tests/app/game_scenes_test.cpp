@@ -10,6 +10,7 @@
 #include "app/GameSetup.h"
 #include "app/LevelEndings.h"
 #include "level/GameManager.h"
+#include "level/PlatformManager.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/core/Log.h"
 #include "platform/files/DataFolder.h"
@@ -56,7 +57,7 @@ struct GameWorld {
   // The root of the level GameManager created.
   std::string PlayedLevel() const {
     for (Transform* root : world->roots())
-      if (root->gameObject()->name.ends_with("Level (Clone)")) return root->gameObject()->name;
+      if (root->gameObject()->GetComponent<PlatformManager>()) return root->gameObject()->name;
     return "";
   }
 
@@ -78,7 +79,7 @@ TEST(GameScenes, AGivenLevelTemplateIsPlayedInEverySceneLoad) {
     const char* played;
   };
   const Case cases[] = {
-      {"the scene's own levels", nullptr, "Test Level (Clone)"},
+      {"the scene's own levels (its first)", nullptr, nullptr},
       {"the developer's level", "templates/levels/window_test_level.json",
        "Window Test Level (Clone)"},
   };
@@ -88,15 +89,18 @@ TEST(GameScenes, AGivenLevelTemplateIsPlayedInEverySceneLoad) {
     World& world = *g.world;
     InstallGameScenes(world, Content(), c.levelTemplate ? Load(c.levelTemplate) : nullptr);
     world.LoadSceneNow(0);
+    const std::string played =
+        c.played ? c.played
+                 : world.FindObjectOfType<GameManager>()->levels.at(0)->name() + " (Clone)";
     world.Frame(1.0f / 60.0f);
-    EXPECT_EQ(g.PlayedLevel(), c.played);
+    EXPECT_EQ(g.PlayedLevel(), played);
 
     // A reload (the panel buttons) brings a fresh GameManager; it gets the same level.
     world.LoadScene(0);
     world.Frame(1.0f / 60.0f);
     world.Frame(1.0f / 60.0f);
     EXPECT_EQ(world.sceneLoadCount(), 2);
-    EXPECT_EQ(g.PlayedLevel(), c.played);
+    EXPECT_EQ(g.PlayedLevel(), played);
   }
 }
 

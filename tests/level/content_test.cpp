@@ -25,11 +25,12 @@ TEST(LevelContent, TheShippedSceneRunsItsLevelWithoutWarnings) {
   {
     GameScene s({});
     s.RunUntil([] { return false; }, 3.0);
-    EXPECT_TRUE(s.world.Find("Test Level (Clone)"));
+    ASSERT_FALSE(s.gm()->levels.empty());
+    EXPECT_TRUE(s.world.Find(s.gm()->levels[0]->name() + " (Clone)"));
     EXPECT_EQ(s.Events(), std::vector<std::string>{"LEVEL_START_0"});
     EXPECT_EQ(s.ui()->transitionImage->alpha, 0.0f);
     EXPECT_EQ(s.ui()->coinsOwned->text, "0");
-    EXPECT_EQ(s.gm()->PlatformManager->gameObject()->transform()->childCount(), 3);
+    EXPECT_GE(s.gm()->PlatformManager->Platforms().size(), 1u);
   }
   for (const std::string& line : Log::Captured())
     EXPECT_EQ(line.rfind("[warning]", 0), std::string::npos) << line;

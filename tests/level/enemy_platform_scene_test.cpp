@@ -36,6 +36,15 @@ class EnemyPlatformScene : public ::testing::Test {
   }
 };
 
+// The shipped test level as it is, enemy platforms and all (the scene's own
+// list holds the game's levels).
+std::vector<TemplateRef> ShippedTestLevel() {
+  std::string error;
+  TemplateRef t = Content().LoadTemplate("templates/levels/test_level.json", error);
+  EXPECT_TRUE(t) << error;
+  return {t};
+}
+
 EnemyManager* PlatformAt(GameScene& s, int i) {
   return dynamic_cast<EnemyManager*>(s.pm()->Platforms().at(static_cast<size_t>(i)).Get());
 }
@@ -71,7 +80,7 @@ void Cut(World& world, Bodypart* part, float platformId) {
 }  // namespace
 
 TEST_F(EnemyPlatformScene, EachPlatformHoldsItsEnemiesAndOnlyTheCurrentOneWalks) {
-  GameScene s({});
+  GameScene s(ShippedTestLevel());
   s.Frames(2);
   ASSERT_EQ(s.pm()->Platforms().size(), 3u);
   int total = 0;
@@ -106,7 +115,7 @@ TEST_F(EnemyPlatformScene, EachPlatformHoldsItsEnemiesAndOnlyTheCurrentOneWalks)
 }
 
 TEST_F(EnemyPlatformScene, AWalkingEnemyInTheLostWallLosesTheLevel) {
-  GameScene s({});
+  GameScene s(ShippedTestLevel());
   EXPECT_GT(s.RunUntil([&] { return s.gm()->IsLost(); }, 30.0), 0.0);
   EnemyManager* p = PlatformAt(s, 0);
   Enemy* culprit = nullptr;
@@ -128,7 +137,7 @@ TEST_F(EnemyPlatformScene, AWalkingEnemyInTheLostWallLosesTheLevel) {
 }
 
 TEST_F(EnemyPlatformScene, AfterAWinTheWallStillStopsAnEnemyButTheLevelStaysWon) {
-  GameScene s({});
+  GameScene s(ShippedTestLevel());
   s.Frames(1);
   s.gm()->Win();
   ASSERT_TRUE(s.gm()->IsWon());
@@ -149,7 +158,7 @@ TEST_F(EnemyPlatformScene, AfterAWinTheWallStillStopsAnEnemyButTheLevelStaysWon)
 }
 
 TEST_F(EnemyPlatformScene, KillRequestsHalfASecondApartClearThePlatformOnce) {
-  GameScene s({});
+  GameScene s(ShippedTestLevel());
   s.Frames(60);
   EnemyManager* p = PlatformAt(s, 0);
   const float id = p->gameObject()->GetInstanceIDFloat();
@@ -169,7 +178,7 @@ TEST_F(EnemyPlatformScene, KillRequestsHalfASecondApartClearThePlatformOnce) {
 }
 
 TEST_F(EnemyPlatformScene, ARealEnemyCutToPiecesLeavesItsCharacterAndClearsThePlatform) {
-  GameScene s({});
+  GameScene s(ShippedTestLevel());
   s.Frames(30);
   EnemyManager* p = PlatformAt(s, 0);
   auto enemies = EnemiesOf(p);

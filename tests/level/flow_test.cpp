@@ -284,8 +284,11 @@ TEST_F(LevelFlow, TheWinPanelsButtonReloadsTheSceneIntoTheNextLevel) {
   s.Frames(1);
   EXPECT_EQ(SaveData::data.currentLevel, 1);
   EXPECT_EQ(SaveData::data.coins, 35);
-  EXPECT_THAT(s.Events(), ElementsAre("LEVEL_START_0", "LEVEL_START_0"));
-  EXPECT_TRUE(s.world.Find("Test Level (Clone)"));
+  const auto& shipped = s.gm()->levels;
+  ASSERT_FALSE(shipped.empty());
+  const size_t next = 1 % shipped.size();
+  EXPECT_THAT(s.Events(), ElementsAre("LEVEL_START_0", "LEVEL_START_" + std::to_string(next)));
+  EXPECT_TRUE(s.world.Find(shipped[next]->name() + " (Clone)"));
   EXPECT_EQ(s.ui()->coinsOwned->text, "35");
   EXPECT_EQ(s.ui()->Score(), 0);
   EXPECT_FALSE(s.ui()->winPanel->gameObject()->activeSelf());

@@ -1,0 +1,160 @@
+#include "aim/ImpaleArrow.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "audio/AudioManager.h"
+#include "enemies/Bodypart.h"
+#include "level/GameManager.h"
+#include "level/Platform.h"
+#include "level/PlatformManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/tween/TweenSystem.h"
+#include "props/Interactable.h"
+
+namespace sk {
+
+namespace {
+
+constexpr float kEffectLifetime = 2.0f;
+
+bool IsBodypartTag(const std::string& tag) {
+  return tag == "Arm" || tag == "Leg" || tag == "Chest" || tag == "Head";
+}
+
+void PlaySound(const char* name) {
+  if (AudioManager* audio = AudioManager::instance.Get()) audio->Play(name);
+}
+
+}  // namespace
+
+void ImpaleArrow::Shoot(const std::vector<Ref<Transform>>& enemiesTransforms) {
+  GameManager* gm = world().FindObjectOfType<GameManager>();
+  sk::PlatformManager* pm = gm ? gm->PlatformManager.Get() : nullptr;
+  Platform* platform = pm ? pm->CurrentPlatform() : nullptr;
+  GameObject* platformObject = platform ? platform->GetGameObject() : nullptr;
+  currentPlatformInstanceID = platformObject ? platformObject->GetInstanceIDFloat() : 0.0f;
+
+  TweenSystem::Of(world()).Kill(transform());
+  // The hover ends now rather than at its next wake: an arrow that sticks
+  // within half a second would otherwise find shooting false and hover on.
+  StopAllCoroutines();
+  wall = gm ? gm->GetCurrentWall() : nullptr;
+  wall2 = gm ? gm->GetCurrentWall2() : nullptr;
+
+  bps.clear();
+  for (const Ref<Transform>& t : enemiesTransforms)
+    if (Transform* tr = t.Get())
+      if (Bodypart* bp = tr->gameObject()->GetComponent<Bodypart>()) bps.push_back(bp);
+  for (const Ref<Bodypart>& bp : bps)
+    if (Bodypart* b = bp.Get()) b->WillBeTaken();
+
+  targetsTransforms = enemiesTransforms;
+  targetIndex = 0;
+  PlaySound("ArrowGo");
+  if (GameObject* t = trail.Get()) t->SetActive(true);
+  shooting = true;
+  StartCoroutine(IncreaseTurnSpeed());
+}
+
+void ImpaleArrow::Shoot(const Vector3& /*explosivePosition*/) {
+  throw std::logic_error(
+      "ImpaleArrow: the point form of Shoot is not implemented (explosive levels use the "
+      "explosive arrow)");
+}
+
+void ImpaleArrow::FixedUpdate() {
+  if (!shooting) return;
+  if (goToWall)
+    MoveTo(wallPosition);
+  else
+    FollowShoot();
+}
+
+void ImpaleArrow::FollowShoot() {
+  if (targetIndex < static_cast<int>(targetsTransforms.size())) {
+    target = targetsTransforms[static_cast<size_t>(targetIndex)];
+    if (Transform* t = target.Get()) {
+      MoveTo(t->position());
+      return;
+    }
+  }
+  RandomWallPosition();
+  goToWall = true;
+}
+
+void ImpaleArrow::RandomWallPosition() {
+  Transform* w = wall.Get();
+  Transform* w2 = wall2.Get();
+  const float x = transform()->position().x;
+  if (w2 && (!w || std::abs(x - w->position().x) > std::abs(x - w2->position().x))) w = w2;
+  if (!w) {
+    // No wall at all (content error): keep flying straight on.
+    wallPosition = transform()->position() + transform()->forward() * 100.0f;
+    return;
+  }
+  wallPosition = w->position();
+  Random& rng = world().random();
+  const Vector3 scale = w->localScale();
+  const float a = rng.Range(0.5f, scale.x * 0.35f);
+  const float b = rng.Range(0.5f, scale.y * 0.25f);
+  const float s1 = rng.value();
+  const float s2 = rng.value();
+  wallPosition += w->right() * (s1 > 0.5f ? a : -a);
+  wallPosition += w->up() * (s2 > 0.5f ? b : -b);
+}
+
+void ImpaleArrow::OnTriggerExit(Collider* other) {
+  if (!shooting || !other) return;
+  const std::string& tag = other->gameObject()->tag;
+  if (IsBodypartTag(tag)) {
+    CutBodypart(other);
+  } else if (tag == "Barrel" || tag == "Link") {
+    if (auto* prop = other->gameObject()->GetComponent<Interactable>())
+      if (prop->IsLocked()) prop->Interact();
+    ++targetIndex;
+  }
+}
+
+void ImpaleArrow::CutBodypart(Collider* other) {
+  Bodypart* bp = other->gameObject()->GetComponent<Bodypart>();
+  if (!bp || !bp->locked || bp->taken) return;
+  auto listed =
+      std::find_if(bps.begin(), bps.end(), [bp](const Ref<Bodypart>& r) { return r == bp; });
+  if (listed == bps.end() || bp->transform() != target.Get()) return;
+  HitEffects(other->gameObject()->tag == "Head");
+  bps.erase(listed);
+  bp->Dismember(body(), impaledCount, transform(), currentPlatformInstanceID);
+  ++impaledCount;
+  PlaySound("ArrowBodyHit");
+  ++targetIndex;
+}
+
+void ImpaleArrow::HitEffects(bool head) {
+  const Vector3 pos = transform()->position();
+  const TemplateRef& burst = head ? particleSystemHead : particleSystemBody;
+  if (const ObjectTemplate* fx = burst.get())
+    world().Destroy(world().Instantiate(*fx, pos, transform()->rotation()), kEffectLifetime);
+  if (!head) return;
+  const ObjectTemplate* bam = BAM.get();
+  if (!bam) return;
+  GameObject* pop = world().Instantiate(*bam, pos, Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
+  if (!pop) return;
+  Ref<Transform> popT(pop->transform());
+  TweenSystem::Of(world()).Scale(pop->transform(), Vector3(0.5f), 0.2f).OnComplete([popT] {
+    if (Transform* t = popT.Get()) TweenSystem::Of(t->world()).Scale(t, Vector3(0.0f), 0.2f);
+  });
+  world().Destroy(pop, kEffectLifetime);
+}
+
+void ImpaleArrow::OnTriggerEnter(Collider* other) {
+  if (!shooting || !other || other->gameObject()->tag != "Wall") return;
+  PlaySound("ArrowWallHit");
+  shooting = false;
+  if (Rigidbody* rb = body()) rb->isKinematic = true;
+}
+
+}  // namespace sk

@@ -1,0 +1,199 @@
+// The built-in player in the shipped game, run as `--headless --autoplay`
+// runs it: the real scene and levels, the headless runner, the scripted pointer.
+#include "app/Autoplay.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "app/ContentSetup.h"
+#include "app/GameSetup.h"
+#include "app/HeadlessRunner.h"
+#include "level/GameManager.h"
+#include "platform/content/ContentLibrary.h"
+#include "platform/content/JsonTemplate.h"
+#include "platform/core/Log.h"
+#include "platform/files/DataFolder.h"
+#include "platform/ui/UiEventSystem.h"
+#include "progress/SaveData.h"
+#include "progress/SaveFile.h"
+
+namespace sk {
+namespace {
+
+ContentLibrary& Content() {
+  static std::unique_ptr<ContentLibrary> lib = [] {
+    auto l = std::make_unique<ContentLibrary>(ContentLibrary::FindRoot());
+    RegisterAllContent(*l);
+    std::string error;
+    if (!l->LoadProject(error)) ADD_FAILURE() << error;
+    return l;
+  }();
+  return *lib;
+}
+
+/// One headless autoplay run in a fresh data folder.
+class AutoplayRun {
+ public:
+  struct Ending {
+    Autoplay::LevelReport report;
+    PlayerData saved;  // the save file as the report is made
+  };
+
+  explicit AutoplayRun(uint32_t seed, int levels, std::vector<TemplateRef> levelTemplates = {}) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "skewer-auto-XXXXXX").string();
+    dir = mkdtemp(tmpl.data());
+    Log::SetQuiet(true);
+    Log::StartCapture();
+    DataFolder::SetPath(dir);
+    SaveData::ResetClassStateForTest();
+    Options options;
+    options.headless = true;
+    options.autoplay = true;
+    options.seed = seed;
+    BuildWorld(world, options, dir);
+    // Every load of the scene, the first and each reload, plays these levels.
+    world.SetSceneBuilder([levelTemplates](World& w, int buildIndex) {
+      std::string error;
+      EXPECT_TRUE(Content().LoadScene(w, buildIndex, error)) << error;
+      if (!levelTemplates.empty()) w.FindObjectOfType<GameManager>()->levels = levelTemplates;
+    });
+    world.LoadSceneNow(0);
+    HeadlessRunner runner(world, levels, std::nullopt);
+    world.AddSystem(std::make_unique<Autoplay>([&](const Autoplay::LevelReport& r) {
+      endings.push_back({r, ReadSave()});
+      lines.push_back(Autoplay::ToJson(r));
+      runner.NotifyLevelEnded();
+    }));
+    stop = runner.Run();
+    clicks = world.GetSystem<UiEventSystem>()->clicks();
+  }
+  ~AutoplayRun() {
+    Log::StopCapture();
+    Log::SetQuiet(false);
+    SaveData::ResetClassStateForTest();
+    DataFolder::Reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+
+  PlayerData ReadSave() const {
+    std::ifstream in(dir + "/player.dat", std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    PlayerData d;
+    std::string error;
+    EXPECT_TRUE(SaveFile::Decode(bytes, d, error)) << error;
+    return d;
+  }
+  std::vector<std::string> Events() const {
+    std::vector<std::string> out;
+    std::ifstream in(dir + "/analytics.jsonl");
+    for (std::string line; std::getline(in, line);)
+      out.push_back(nlohmann::json::parse(line).at("event").get<std::string>());
+    return out;
+  }
+
+  std::string dir;
+  World world;
+  std::vector<Ending> endings;
+  std::vector<std::string> lines;
+  HeadlessRunner::StopReason stop{};
+  long clicks = 0;
+};
+
+TEST(Autoplay, PlaysEachOfTheFourLevelsOnceWinsAndAdvancesTheSave) {
+  AutoplayRun run(1, 4);
+  EXPECT_EQ(run.stop, HeadlessRunner::StopReason::Levels);
+  ASSERT_EQ(run.endings.size(), 4u);
+  std::set<int> templates;
+  int wins = 0, coins = 0, level = 0;
+  for (const auto& [r, saved] : run.endings) {
+    SCOPED_TRACE(r.level);
+    EXPECT_EQ(r.level, level);
+    EXPECT_EQ(r.templateIndex, r.level % 4);
+    EXPECT_FALSE(r.templateName.empty());
+    EXPECT_EQ(r.templateName.find("Boss"), std::string::npos);
+    templates.insert(r.templateIndex);
+    EXPECT_GE(r.shots, r.won ? 1 : 0);
+    EXPECT_GT(r.simSeconds, 0.0);
+    if (r.won) {
+      ++wins;
+      ++level;
+      coins += r.score;
+      EXPECT_GT(r.score, 0);
+    }
+    EXPECT_EQ(r.coins, coins);
+    EXPECT_EQ(saved.currentLevel, level) << "the save file moves on with each win";
+    EXPECT_EQ(saved.coins, coins);
+  }
+  EXPECT_EQ(templates.size(), 4u);
+  EXPECT_GE(wins, 3);
+  EXPECT_EQ(run.Events(), (std::vector<std::string>{"LEVEL_START_0", "LEVEL_START_1",
+                                                    "LEVEL_START_2", "LEVEL_START_3"}));
+  // Every level but the last was left through its panel's button, pressed with
+  // the pointer; the ad cards shown after wins were closed the same way.
+  EXPECT_EQ(run.clicks, 3 + Log::CountContaining("HandleAdClosed"));
+  EXPECT_EQ(Log::CountContaining("HandleAdClosed"), Log::CountContaining("HandleAdOpened"));
+  EXPECT_EQ(Log::CountContaining("[warning]"), 0);
+}
+
+TEST(Autoplay, ARunWithTheSameSeedRepeatsExactly) {
+  std::vector<std::string> first = AutoplayRun(5, 2).lines;
+  std::vector<std::string> second = AutoplayRun(5, 2).lines;
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first, second);
+}
+
+TEST(Autoplay, ALostLevelIsReportedAndRetriedFromItsLostPanel) {
+  // A veil over the platform that the enemies walk in but the aiming ray
+  // cannot pass: the player gets no shot, and they walk into the lost wall.
+  nlohmann::json doc;
+  std::string error;
+  ASSERT_TRUE(Content().LoadJson("templates/levels/level_1.json", doc, error)) << error;
+  doc["children"][0]["children"].push_back(
+      {{"name", "Veil"},
+       {"position", {0, 2, 10}},
+       {"scale", {14, 4, 20.6}},
+       {"components", {{{"type", "BoxCollider"}, {"isTrigger", true}}}}});
+  auto doomed = std::make_shared<JsonTemplate>();
+  ASSERT_TRUE(doomed->Compile(Content(), "templates/levels/level_1.json", doc, error)) << error;
+
+  AutoplayRun run(2, 2, {doomed});
+  ASSERT_EQ(run.endings.size(), 2u);
+  for (const auto& [r, saved] : run.endings) {
+    EXPECT_FALSE(r.won);
+    EXPECT_EQ(r.level, 0);
+    EXPECT_EQ(r.score, 0);
+    EXPECT_EQ(saved.currentLevel, 0);
+  }
+  EXPECT_EQ(run.lines[0].find("\"result\":\"lost\""), run.lines[0].find("\"result\""));
+  EXPECT_EQ(run.clicks, 1) << "the lost panel's button restarted the level";
+}
+
+TEST(Autoplay, TheReportLineHasTheKeysInTheirOrder) {
+  Autoplay::LevelReport r;
+  r.level = 3;
+  r.templateIndex = 3;
+  r.templateName = "Frozen Camp";
+  r.won = true;
+  r.score = 57;
+  r.coins = 177;
+  r.shots = 4;
+  r.simSeconds = 21.4049;
+  EXPECT_EQ(Autoplay::ToJson(r),
+            "{\"level\":3,\"template\":3,\"templateName\":\"Frozen Camp\",\"result\":\"won\","
+            "\"score\":57,\"coins\":177,\"shots\":4,\"simSeconds\":21.4}");
+  r.won = false;
+  r.templateName = "a \"quoted\" name";
+  const auto j = nlohmann::json::parse(Autoplay::ToJson(r));
+  EXPECT_EQ(j.at("result"), "lost");
+  EXPECT_EQ(j.at("templateName"), "a \"quoted\" name");
+}
+
+}  // namespace
+}  // namespace sk
