@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # What the interface shows in the window build, read from the screenshots it
 # writes with the offscreen video driver (GL with no display): the progress
-# strip for a saved level, the coins counter, the transition cover fading out
-# and the panels hidden while a level is in play.
+# strip for a saved level, the coins counter, the transition cover fading out,
+# the panels hidden while a level is in play, and the win and lost panels.
 #   bash tests/window_hud.sh <path to skewer> <build dir>
 set -u
 SKEWER="$1"
@@ -99,6 +99,22 @@ dark() { read -r r g b _ <<<"$("$PNG" pixel "$TMP/$1.png" 360 400)"; echo $((r +
 CARD="90 380 630 900"
 card="$("$PNG" count "$TMP/fresh.png" $CARD 28 36 61 10)"
 [ "$card" -lt 500 ] || fail "a panel card shows in play ($card pixels)"
+
+# The win panel after a won level (the autoplay player takes the shot; the run
+# stops once the win is paid out): its card and the green next-level button.
+# The window test level's enemy stands straight ahead, one shot away.
+LEVEL=templates/levels/window_test_level.json
+BUTTON="360 442"
+shot won "$TMP/won" 30 --autoplay --levels 1 --level-template $LEVEL ||
+  fail "the autoplay run exited non-zero: $(cat "$TMP/won.err")"
+grep -q '"result":"won"' "$TMP/won.out" || fail "the autoplay run did not win: $(cat "$TMP/won.out")"
+[ "$("$PNG" count "$TMP/won.png" $CARD 28 36 61 10)" -gt 20000 ] || fail "no panel card after the win"
+near won $BUTTON $DONE 12 "the win panel's next-level button"
+
+# The lost panel once the untouched enemy walks into the lost wall (about 11 s).
+shot lost "$TMP/lost" 13 --level-template $LEVEL || fail "the lost run exited non-zero"
+grep -q '"event":"LEVEL_LOST_0"' "$TMP/lost/analytics.jsonl" || fail "the level was not lost"
+near lost $BUTTON 255 153 66 12 "the lost panel's try-again button"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed" >&2
