@@ -14,7 +14,10 @@ class LevelEndings : public WorldSystem {
  public:
   /// won: the level was won (else lost).
   using Handler = std::function<void(bool won)>;
-  explicit LevelEndings(Handler handler) : handler_(std::move(handler)) {}
+  /// With pressPanels, the panel's button is pressed once the panel has faded
+  /// in after each ending, so a --levels run goes on to the next level.
+  explicit LevelEndings(Handler handler, bool pressPanels = false)
+      : handler_(std::move(handler)), pressPanels_(pressPanels) {}
 
   /// Calls the handler once per scene's GameManager, in the frame its level is
   /// judged won or lost.
@@ -25,6 +28,8 @@ class LevelEndings : public WorldSystem {
   Handler handler_;
   Ref<GameManager> watched_;
   bool reported_ = false;
+  bool pressed_ = false;
+  bool pressPanels_ = false;
   int endings_ = 0;
 };
 

@@ -123,7 +123,8 @@ void WatchLevelEndings(World& world, const Options& options, std::function<void(
       ended();
     }));
   else
-    world.AddSystem(std::make_unique<LevelEndings>([ended](bool) { ended(); }));
+    world.AddSystem(
+        std::make_unique<LevelEndings>([ended](bool) { ended(); }, options.levels.has_value()));
 }
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {

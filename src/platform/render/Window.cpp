@@ -2,13 +2,17 @@
 
 #include <SDL.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#endif
+
 #include "platform/camera/Screen.h"
 
 // Leak-checked builds: the software GL driver keeps a few blocks for the life
 // of the process (and after its own teardown); they are the driver's, not ours.
 // The sanitizer runtime reads this hook by name; other builds never call it.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:swrast_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa.so\nleak:libGLX_mesa."
+  return "leak:swrast_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libdbus-1.so\nleak:libEGL_mesa.so\nleak:libGLX_mesa."
          "so\n";
 }
 
@@ -33,7 +37,26 @@ struct Window::Impl {
   }
 };
 
+namespace {
+// The leak checker runs after the GL driver has been unloaded, when its frames
+// can no longer be named and the suppressions above cannot match them. Keeping
+// the driver's libraries loaded to the end lets them match. Sanitizer builds only.
+void KeepGlDriverLoaded() {
+#if defined(__SANITIZE_ADDRESS__)
+  static bool done = false;
+  if (done) return;
+  done = true;
+  for (const char* lib : {"libGL.so.1", "libGLX.so.0", "libGLX_mesa.so.0", "libGLdispatch.so.0",
+                          "libEGL.so.1", "libEGL_mesa.so.0", "libglapi.so.0",
+                          "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
+                          "/usr/lib/aarch64-linux-gnu/dri/swrast_dri.so"})
+    dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+#endif
+}
+}  // namespace
+
 std::unique_ptr<Window> Window::Create(const WindowSettings& s, std::string& error) {
+  KeepGlDriverLoaded();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot start SDL video: ") + SDL_GetError();
     return nullptr;

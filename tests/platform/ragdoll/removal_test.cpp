@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "EnemyScene.h"
+#include "enemies/Bodypart.h"
 #include "platform/core/Log.h"
 
 using namespace sk;
@@ -227,5 +228,46 @@ INSTANTIATE_TEST_SUITE_P(
         std::vector<const char*>{"Head", "Arm.L", "Arm.R", "Chest", "UpperLeg.L", "UpperLeg.R"},
         std::vector<const char*>{"UpperLeg.R", "Chest", "UpperLeg.L", "Head", "Arm.R", "Arm.L"},
         std::vector<const char*>{"Arm.R", "UpperLeg.L", "Head", "UpperLeg.R", "Arm.L", "Chest"}));
+
+}  // namespace
+
+
+namespace {
+
+TEST(Removal, TheGamesCutsTakeTheTemplateToPiecesAndLeaveTheCharacter) {
+  EnemyScene scene;
+  GameObject* root = scene.Spawn();
+  scene.Run(0.2f);
+  GameObject* arrow = scene.world.CreateGameObject("Arrow");
+  arrow->transform()->SetPosition(Vector3(0, 1.2f, -1.0f));
+  Rigidbody* arrowBody = arrow->AddComponent<Rigidbody>();
+  arrowBody->isKinematic = true;
+  Ref<GameObject> alive(root);
+  Ref<Transform> character(root->transform()->GetChild(2));
+  const char* const parts[] = {"Head", "Arm.L", "Arm.R", "Chest", "UpperLeg.L", "UpperLeg.R"};
+  std::vector<Ref<Transform>> bones;
+  for (const char* part : parts) bones.emplace_back(EnemyScene::Physics(root, part));
+
+  for (const char* part : parts) {
+    SCOPED_TRACE(part);
+    ASSERT_TRUE(alive);
+    auto* bodypart = EnemyScene::Physics(root, part)->GetComponent<Bodypart>();
+    ASSERT_NE(bodypart, nullptr);
+    bodypart->Dismember(arrowBody, 0, arrow->transform(), 0.0f);
+    scene.Run(0.15f);
+  }
+  EXPECT_FALSE(alive);  // cut to pieces: the root went
+  ASSERT_TRUE(character);
+  EXPECT_EQ(character->parent(), nullptr);
+  EXPECT_NE(character->GetComponent<Animator>(), nullptr);
+  // Each part was cut while still on the body: a top-level piece with its visible bone on it.
+  for (size_t i = 0; i < bones.size(); ++i) {
+    SCOPED_TRACE(parts[i]);
+    ASSERT_TRUE(bones[i]);
+    EXPECT_EQ(bones[i]->parent(), nullptr);
+    EXPECT_NE(bones[i]->Find(parts[i]), nullptr);
+  }
+  scene.Run(1.0f);  // and nothing breaks afterwards
+}
 
 }  // namespace
