@@ -54,6 +54,29 @@ saved_level() {
     sleep 0.1
   done
 }
+# logged TEXT [TENTHS]: waits (up to 3 s, or TENTHS tenths) until the log holds TEXT.
+logged() {
+  for _ in $(seq "${2:-30}"); do
+    grep -qsF "$1" "$data/err" && return
+    sleep 0.1
+  done
+}
+# close_ad: closes the interstitial the win brings, if one had loaded, with its
+# Close button (top right).
+close_ad() {
+  logged "HandleAdOpened"
+  grep -qsF "HandleAdOpened" "$data/err" || return 0
+  xdotool mousemove 588 80 click 1
+  logged "HandleAdClosed"
+}
+# started N: waits (up to 10 s) for the Nth level start, then for the cover to fade.
+started() {
+  for _ in $(seq 100); do
+    [ "$(grep -cs LEVEL_START "$data/analytics.jsonl")" -ge "$1" ] && break
+    sleep 0.1
+  done
+  sleep 0.8
+}
 # aim: press below the enemy and drag up in twelve motions: 172 px of pointer
 # at speedRatio 1.6 put the crosshair 275 px up, on the head; then hold.
 aim() {
@@ -74,13 +97,24 @@ echo "exit $?" >"$data/drive"
 DRIVE
 
 # play NAME STEPS: runs the game in $TMP/NAME with the xdotool steps given.
+# Several X servers starting at once can race for a display number (xvfb-run -a
+# picks the first free one), leaving no server or the game without a display:
+# then it runs again.
 play() {
-  mkdir -p "$TMP/$1"
-  [ -f "$TMP/save.dat" ] && cp "$TMP/save.dat" "$TMP/$1/player.dat"
   printf '%s\n' "$2" >"$TMP/$1.steps"
-  SKEWER="$SKEWER" STEPS="$TMP/$1.steps" timeout 120 \
-    xvfb-run -a -s "-screen 0 720x1280x24" bash "$TMP/drive.sh" "$TMP/$1" >"$TMP/$1.xvfb" 2>&1
-  status=$?
+  for attempt in 1 2 3; do
+    rm -rf "${TMP:?}/$1"
+    mkdir -p "$TMP/$1"
+    [ -f "$TMP/save.dat" ] && cp "$TMP/save.dat" "$TMP/$1/player.dat"
+    SKEWER="$SKEWER" STEPS="$TMP/$1.steps" timeout 120 \
+      xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 720x1280x24" \
+      bash "$TMP/drive.sh" "$TMP/$1" >"$TMP/$1.xvfb" 2>&1
+    status=$?
+    if [ -s "$TMP/$1/err" ] && ! grep -qs "no display to open the game window" "$TMP/$1/err"; then
+      return 0
+    fi
+    echo "$1: the X server or the game's display did not come up (attempt $attempt)" >&2
+  done
 }
 # count NAME X0 Y0 X1 Y1 R G B TOL: pixels of NAME's screenshot near a colour.
 count() { "$PNG" count "$TMP/$1/end.png" "${@:2}" 2>/dev/null || echo 0; }
@@ -140,15 +174,13 @@ play hold 'aim'
   fail "holding on the head did not lock it ($(count hold $HEAD $LOCKED) red pixels)"
 
 # Release: the arrow takes the head off and the enemy goes down.
-play down 'aim; xdotool mouseup 1; sleep 1'
+play down 'aim; xdotool mouseup 1; sleep 1.5'
 [ "$(count down $BODY $ORANGE)" -lt 150 ] ||
   fail "the enemy still stands after the shot ($(count down $BODY $ORANGE) pixels)"
 
 # The platform is cleared, the level won: the win panel, the payout in the
-# save file and on the counter. An interstitial may cover the panel; its
-# Close button (top right) takes it away.
-play win 'aim; xdotool mouseup 1; saved_level 1; sleep 0.5
-xdotool mousemove 588 80 click 1; sleep 0.5'
+# save file. An interstitial may cover the panel; it is closed first.
+play win 'aim; xdotool mouseup 1; saved_level 1; close_ad; sleep 0.3'
 [ "$(saved win 187)" = "1" ] || fail "the win did not advance the saved level"
 coins="$(od -An -tu4 -j191 -N4 "$TMP/win/player.dat" | tr -d ' ')"
 [ "${coins:-0}" -gt 0 ] || fail "the win paid no coins into the save file"
@@ -156,9 +188,8 @@ coins="$(od -An -tu4 -j191 -N4 "$TMP/win/player.dat" | tr -d ' ')"
 
 # The panel's button loads the next level: the strip moves on, the counter
 # (no longer dimmed by the panel) shows the coins, the enemy is back.
-play next 'aim; xdotool mouseup 1; saved_level 1; sleep 0.5
-xdotool mousemove 588 80 click 1; sleep 0.5
-xdotool mousemove 360 780 click 1; sleep 1.5'
+play next 'aim; xdotool mouseup 1; saved_level 1; close_ad; sleep 0.3
+xdotool mousemove 360 780 click 1; started 2'
 read -r r g b _ <<<"$("$PNG" pixel "$TMP/next/end.png" 240 1190)"
 [ "$r" -gt 230 ] && [ "$g" -gt 180 ] && [ "$b" -lt 90 ] ||
   fail "the next level is not the current slot of the strip ($r $g $b)"
