@@ -2,6 +2,7 @@
 // A bare world with every engine system a headless run has (real physics,
 // tweens, routines, scripted pointer), a main camera looking down +z, and
 // templates built in code for arrows and targets.
+#include "support/code_template.h"
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -29,21 +30,7 @@ namespace aimtest {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kStep = 0.02f;
 
-/// A template built by a function.
-class CodeTemplate : public sk::ObjectTemplate {
- public:
-  using Builder = std::function<sk::GameObject*(sk::World&, sk::Transform*)>;
-  CodeTemplate(std::string name, Builder build)
-      : name_(std::move(name)), build_(std::move(build)) {}
-  const std::string& name() const override { return name_; }
-  sk::GameObject* Build(sk::World& world, sk::Transform* parent) const override {
-    return build_(world, parent);
-  }
-
- private:
-  std::string name_;
-  Builder build_;
-};
+using testsupport::CodeTemplate;
 
 /// A concrete arrow that records its shots; steers at steerAt while steering.
 class TestArrow : public sk::Arrow {

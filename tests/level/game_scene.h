@@ -1,6 +1,7 @@
 #pragma once
 // The real game scene (content/scenes/game.json) in a real world, with the
 // level templates swapped for ones whose platforms carry TestPlatform.
+#include "support/code_template.h"
 #include <functional>
 #include <memory>
 #include <string>
@@ -70,21 +71,7 @@ class TestPlatform : public sk::Platform {
 /// "Wall", "Wall2" and "Route" (a PathCreator) where they exist.
 TestPlatform* MakeTestPlatform(sk::GameObject* obj);
 
-/// A template built by a function (levels made in code).
-class CodeTemplate : public sk::ObjectTemplate {
- public:
-  using Builder = std::function<sk::GameObject*(sk::World&, sk::Transform*)>;
-  CodeTemplate(std::string name, Builder build)
-      : name_(std::move(name)), build_(std::move(build)) {}
-  const std::string& name() const override { return name_; }
-  sk::GameObject* Build(sk::World& world, sk::Transform* parent) const override {
-    return build_(world, parent);
-  }
-
- private:
-  std::string name_;
-  Builder build_;
-};
+using testsupport::CodeTemplate;
 
 /// A level of straight platforms along z, built in code: the names given are
 /// the platforms (direct children); "C/D" makes D a platform nested in C.
