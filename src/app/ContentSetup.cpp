@@ -2,6 +2,7 @@
 
 #include "aim/AimContent.h"
 #include "audio/AudioComponents.h"
+#include "devtools/DevtoolsContent.h"
 #include "enemies/EnemyContent.h"
 #include "level/EnemyManager.h"
 #include "level/LevelContent.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/Ui.h"
 #include "progress/HudContent.h"
 #include "progress/SaveData.h"
+#include "props/PropsHazardContent.h"
 #include "services/ServicesComponents.h"
 
 namespace sk {
@@ -43,6 +45,8 @@ void RegisterAllContent(ContentLibrary& library) {
   RegisterEnemyPlatformComponents(r);
   RegisterHudComponents(r);
   RegisterAimComponents(r);
+  RegisterHazardComponents(r);
+  RegisterDevtoolsComponents(r);
 }
 
 }  // namespace sk
