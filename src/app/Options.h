@@ -20,6 +20,8 @@ struct Options {
   std::string levelTemplate;  ///< developer: play only this level template; empty: the scene's
   bool checkContent = false;  ///< validate all content and exit
   bool stats = false;         ///< print run statistics at exit
+  bool dev = false;           ///< developer mode of a window run: developer keys, screenshots
+  bool adsOffline = false;    ///< --ads offline: the local ad network fails every load
   bool help = false;
   bool version = false;
 };
