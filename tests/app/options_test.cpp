@@ -61,6 +61,12 @@ TEST(OptionsParse, AcceptsTheWholeCommandLine) {
       {{"--headless", "--headless"},
        [](const Options& o) { return o.headless; },
        "a repeated flag is harmless"},
+      {{"--dev", "--ads", "offline"},
+       [](const Options& o) { return o.dev && o.adsOffline; },
+       "developer mode with the ads offline"},
+      {{"--headless", "--ads=online"},
+       [](const Options& o) { return !o.dev && !o.adsOffline; },
+       "ads online is the default"},
   };
   for (const GoodCase& c : cases) {
     ParsedOptions p = ParseOptions(c.args);
@@ -120,6 +126,11 @@ TEST(OptionsParse, RefusesBadCommandLinesWithOneClearLine) {
        "--screenshot needs the window run (drop --headless; SDL_VIDEODRIVER=offscreen renders "
        "with no display)"},
       {{"--level-template"}, "--level-template needs a value (--level-template PATH)"},
+      {{"--dev", "--headless"},
+       "--dev needs the window run (drop --headless; SDL_VIDEODRIVER=offscreen renders with no "
+       "display)"},
+      {{"--ads", "off"}, "--ads must be 'offline' or 'online' (got 'off')"},
+      {{"--ads"}, "--ads needs a value (--ads MODE)"},
       // The first problem is the one reported.
       {{"--levels", "0", "--bogus"},
        "--levels must be a whole number from 1 to 2147483647 (got '0')"},
@@ -153,6 +164,12 @@ TEST(OptionsText, HelpListsEveryOptionAndVersionNamesTheBuild) {
   ASSERT_NE(developer, std::string::npos);
   EXPECT_GT(help.find("--level-template PATH"), developer);
   EXPECT_LT(help.find("--version"), developer);
+  EXPECT_GT(help.find("--dev"), developer);
+  // The keys --dev brings.
+  const size_t keys = help.find("\ndeveloper keys (with --dev):\n");
+  ASSERT_NE(keys, std::string::npos);
+  for (const char* key : {"\n  S ", "\n  B / N ", "\n  L "})
+    EXPECT_NE(help.find(key, keys), std::string::npos) << key;
   EXPECT_EQ(VersionText(), std::string("skewer ") + SKEWER_VERSION);
 }
 

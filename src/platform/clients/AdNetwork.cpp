@@ -133,7 +133,7 @@ void AdNetworkClient::OnLoad(Ad& ad) {
   if (ad.loading_) return;  // one load in flight per ad
   ad.loading_ = true;
   ++loadCounts_[static_cast<int>(ad.format())];
-  Queue(Step::LoadDone, &ad, mode == AdNetworkMode::Offline ? 0.0 : loadDelay);
+  Queue(Step::LoadDone, &ad, loadDelay);
 }
 
 void AdNetworkClient::OnShow(Ad& ad) {

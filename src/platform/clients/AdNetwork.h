@@ -45,8 +45,7 @@ class InitializationStatus {
 enum class AdNetworkMode {
   Normal,      ///< every load with a unit id succeeds
   AlwaysFail,  ///< every load fails with failMessage
-  Offline,     ///< every load fails at the next update (an unreachable network
-               ///< answers at once) with kOfflineMessage; adapters report not ready
+  Offline,     ///< every load fails with kOfflineMessage; adapters report not ready
 };
 
 class AdNetworkClient {
