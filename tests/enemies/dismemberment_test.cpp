@@ -1,8 +1,9 @@
 // The developer's L key (in --dev only): the left arm of a ragdoll loses its
 // muscles, hangs limp, and is fastened to a test body.
+#include "devtools/Dismemberment.h"
+
 #include <gtest/gtest.h>
 
-#include "devtools/Dismemberment.h"
 #include "enemy_rig.h"
 #include "platform/core/DevEditor.h"
 #include "platform/core/GameObject.h"
@@ -26,8 +27,8 @@ bool ArmRemoved(const EnemyHandle& e) {
 
 TEST(Dismemberment, TheLKeyCutsTheLeftArmInsideTheEditorOnly) {
   EnemyRig rig;
-  ScriptedInput* input = rig.world.AddSystem(std::make_unique<Input>())
-                             ->SetBackend(std::make_unique<ScriptedInput>());
+  ScriptedInput* input =
+      rig.world.AddSystem(std::make_unique<Input>())->SetBackend(std::make_unique<ScriptedInput>());
   EnemyHandle e = rig.AddEnemy(Vector3(0, 0, 5));
   GameObject* cubeObj = rig.world.CreateGameObject("Cube");
   cubeObj->transform()->SetPosition(Vector3(-1, 1, 5));

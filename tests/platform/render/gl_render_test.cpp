@@ -80,8 +80,8 @@ TEST_F(GlSceneTest, CaptureAtMultiplierTwoRendersTwiceTheSize) {
   // An upscaled copy repeats every pixel in pairs; a real render at the
   // finer size has ball edges where neighbours 2k and 2k+1 differ.
   auto red = [&](int x, int y) {
-    const unsigned char* p = png + (static_cast<size_t>(y) * static_cast<size_t>(w) +
-                                    static_cast<size_t>(x)) * 4;
+    const unsigned char* p =
+        png + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
     return Reddish(Rgba{p[0], p[1], p[2], 255});
   };
   int splitPairs = 0;
