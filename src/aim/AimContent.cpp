@@ -4,6 +4,7 @@
 #include "aim/ArrowsManager.h"
 #include "aim/CrosshairMovement2.h"
 #include "aim/CrosshairRaycast.h"
+#include "aim/ExplosiveArrow.h"
 #include "aim/ImpaleArrow.h"
 #include "platform/content/ComponentRegistry.h"
 #include "progress/UIManager.h"
@@ -43,6 +44,11 @@ void RegisterAimComponents(ComponentRegistry& registry) {
       .Field("BAM", &ArrowsManager::BAM)
       .Field("explosive", &ArrowsManager::explosive);
   ArrowFields(registry.Add<ImpaleArrow>("ImpaleArrow"));
+  ArrowFields(registry.Add<ExplosiveArrow>("ExplosiveArrow")
+                  .Field("explosionPrefab", &ExplosiveArrow::explosionPrefab)
+                  .Field("explosionRadius", &ExplosiveArrow::explosionRadius)
+                  .Field("explosionForce", &ExplosiveArrow::explosionForce)
+                  .Field("distanceThreshold", &ExplosiveArrow::distanceThreshold));
 }
 
 }  // namespace sk
