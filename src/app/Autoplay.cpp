@@ -160,8 +160,9 @@ void Autoplay::StartShot() {
 
 void Autoplay::Aim() {
   if (explosive_.aiming()) {
-    if (!explosive_.Hold(*Pointer())) return;
-    ++report_.shots;
+    const AutoplayExplosive::Step step = explosive_.Hold(*world_, *Pointer());
+    if (step == AutoplayExplosive::Step::Holding) return;
+    if (step == AutoplayExplosive::Step::Fired) ++report_.shots;
     phase_ = Phase::WaitArrow;
     phaseStart_ = world_->time().timeDouble();
     return;

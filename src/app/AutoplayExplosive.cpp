@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "aim/ArrowsManager.h"
 #include "aim/CrosshairRaycast.h"
 #include "enemies/BossEnemy.h"
 #include "enemies/Enemy.h"
@@ -122,15 +123,16 @@ bool AutoplayExplosive::Begin(World& world, ScriptedInput& pointer) {
   return true;
 }
 
-bool AutoplayExplosive::Hold(ScriptedInput& pointer) {
-  if (frames_ < 0) return false;
+AutoplayExplosive::Step AutoplayExplosive::Hold(World& world, ScriptedInput& pointer) {
+  if (frames_ < 0) return Step::Holding;
   if (++frames_ <= kHoldFrames) {
     pointer.MoveTo(at_);
-    return false;
+    return Step::Holding;
   }
   pointer.Release();
   frames_ = -1;
-  return true;
+  const ArrowsManager* quiver = world.FindObjectOfType<ArrowsManager>();
+  return quiver && !quiver->Arrows().empty() ? Step::Fired : Step::Empty;
 }
 
 }  // namespace sk

@@ -26,8 +26,10 @@ class AutoplayExplosive {
 
   /// Presses on the picked target; false (nothing done) when there is none.
   bool Begin(World& world, ScriptedInput& pointer);
-  /// One frame of the hold; true on the frame it releases.
-  bool Hold(ScriptedInput& pointer);
+  enum class Step { Holding, Fired, Empty };
+  /// One frame of the hold; on the frame it releases, Fired when the quiver
+  /// had an arrow to fire and Empty when it had none.
+  Step Hold(World& world, ScriptedInput& pointer);
   bool aiming() const { return frames_ >= 0; }
   void Reset() { frames_ = -1; }
 

@@ -4,6 +4,7 @@
 #include "enemies/Enemy.h"
 #include "enemies/EnemyMove.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/content/TemplateProbe.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -74,7 +75,19 @@ void RegisterBossComponents(ComponentRegistry& registry) {
   registry.Add<BossEnemyInstantiator>("BossEnemyInstantiator")
       .Field("instantiateInterval", &BossEnemyInstantiator::instantiateInterval)
       .Field("enemyPrefab", &BossEnemyInstantiator::enemyPrefab)
-      .Field("instantiator", &BossEnemyInstantiator::instantiator);
+      .Field("instantiator", &BossEnemyInstantiator::instantiator)
+      .Check([](const BossEnemyInstantiator& s, std::vector<FieldProblem>& out) {
+        if (!s.instantiator) return;
+        if (!s.enemyPrefab)
+          out.push_back({"enemyPrefab", "an enemy template, since this spawner produces enemies"});
+        else if (!TemplateRootCarries<Enemy>(*s.enemyPrefab) ||
+                 !TemplateRootCarries<EnemyMove>(*s.enemyPrefab))
+          out.push_back({"enemyPrefab", "a template whose root carries Enemy and EnemyMove (\"" +
+                                            s.enemyPrefab->name() + "\" does not)"});
+        if (!(s.instantiateInterval > 0.0f))
+          out.push_back({"instantiateInterval",
+                         "a number of seconds above 0, since this spawner produces enemies"});
+      });
 }
 
 }  // namespace sk

@@ -99,7 +99,12 @@ void RegisterBossPlatform(ComponentRegistry& registry) {
       .Field("routeCurve", &BossPlatform::routeCurve)
       .Field("winCollider", &BossPlatform::winCollider)
       .Field("BEI", &BossPlatform::BEI)
-      .Field("BEIBehind", &BossPlatform::BEIBehind);
+      .Field("BEIBehind", &BossPlatform::BEIBehind)
+      .Check([](const BossPlatform& p, std::vector<FieldProblem>& out) {
+        if (p.BEI && !p.BEIBehind)
+          out.push_back({"BEIBehind",
+                         "a rear spawner (a BossEnemyInstantiator) whenever BEI is set"});
+      });
 }
 
 }  // namespace sk
