@@ -55,7 +55,8 @@ struct StandingEnemies {
     ground->transform()->SetPosition(sk::Vector3(0, -0.5f, 0));
     ground->AddComponent<sk::BoxCollider>()->size = sk::Vector3(200, 1, 200);
     for (int i = 0; i < kEnemies; ++i) {
-      const sk::Vector3 at(2.0f * static_cast<float>(i % 4), 0.0f, 2.0f * static_cast<float>(i / 4));
+      const sk::Vector3 at(2.0f * static_cast<float>(i % 4), 0.0f,
+                           2.0f * static_cast<float>(i / 4));
       sk::GameObject* e = world.Instantiate(*enemy, at, sk::Quaternion(1, 0, 0, 0));
       enemies.push_back(e->GetComponent<sk::Enemy>());
     }

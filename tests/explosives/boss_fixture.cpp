@@ -12,9 +12,9 @@
 #include "level/LostWall.h"
 #include "level/PlatformManager.h"
 #include "platform/core/Layers.h"
-#include "platform/math/Rotation.h"
 #include "platform/core/Log.h"
 #include "platform/files/DataFolder.h"
+#include "platform/math/Rotation.h"
 #include "platform/physics/Collider.h"
 #include "progress/SaveData.h"
 #include "progress/UIManager.h"
@@ -87,7 +87,9 @@ void BossTest::Load(const Arena& arena, const std::string& platformName, bool fl
         lost->layer = Layers::kIgnoreRaycast;
         lost->GetComponent<BoxCollider>()->isTrigger = true;
         lost->AddComponent<LostWall>();
-        if (floor) Box(w, p->transform(), "Floor", "Untagged", Vector3(0, -0.25f, 10), Vector3(30, 0.5f, 30));
+        if (floor)
+          Box(w, p->transform(), "Floor", "Untagged", Vector3(0, -0.25f, 10),
+              Vector3(30, 0.5f, 30));
         arena(w, p);
         return root;
       });
@@ -135,7 +137,7 @@ UIManager* BossTest::ui() const { return world.FindObjectOfType<UIManager>(); }
 GameObject* BossTest::platform() const {
   auto* pm = world.FindObjectOfType<PlatformManager>();
   return pm && pm->transform()->childCount() > 0 ? pm->transform()->GetChild(0)->gameObject()
-                                                  : nullptr;
+                                                 : nullptr;
 }
 
 int BossTest::CountNamed(const std::string& prefix) const {

@@ -123,7 +123,8 @@ TEST_F(SpawnerTest, SpawnsStayWithinFourOnWorldXWhateverTheSpawnersRotation) {
   const Vector3 eulers[3] = {Vector3(0, 0, 0), Vector3(0, 90, 0), Vector3(30, 135, 20)};
   Load([&](World& w, GameObject* p) {
     for (int i = 0; i < 3; ++i) {
-      spawners[i] = Spawner(w, p->transform(), "Spawner", Vector3(-8.0f + 8.0f * i, 1.0f, 25), true, 0.1f);
+      spawners[i] =
+          Spawner(w, p->transform(), "Spawner", Vector3(-8.0f + 8.0f * i, 1.0f, 25), true, 0.1f);
       spawners[i]->transform()->SetRotation(Euler(eulers[i]));
     }
   });

@@ -67,7 +67,8 @@ TEST_F(BossPlatformTest, ThreeChecksAfterTheLastBrickWakeTheRearAndOnlyTheFirstR
     Frames(18);  // 0.3 s
   }
   RunUntil([&] { return rear->IsActive(); }, 2.0);
-  EXPECT_NEAR(boss->LastCheckTime() - requested, 1.0f, 0.03f) << "the first ran 1 s after its request";
+  EXPECT_NEAR(boss->LastCheckTime() - requested, 1.0f, 0.03f)
+      << "the first ran 1 s after its request";
   EXPECT_EQ(rear->transform()->childCount(), 1);
   const float stamp = boss->LastCheckTime();
   Frames(90);

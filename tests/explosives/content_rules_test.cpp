@@ -59,11 +59,12 @@ TEST(BossContentRules, CheckContentNamesFileAndFieldAndARunWarnsOnce) {
   const RuleCase cases[] = {
       {"boss platform with BEI but no BEIBehind", kBoss,
        [](json& d) { Child(d, "BossPlatform")["components"][0].erase("BEIBehind"); },
-       std::string(kBoss) +
-           ": /children/1/components/0/BEIBehind: expected a rear spawner (a "
-           "BossEnemyInstantiator) whenever BEI is set"},
+       std::string(kBoss) + ": /children/1/components/0/BEIBehind: expected a rear spawner (a "
+                            "BossEnemyInstantiator) whenever BEI is set"},
       {"producing spawner with no template", kBoss,
-       [](json& d) { Child(Child(d, "BossPlatform"), "Rear Spawner")["components"][0].erase("enemyPrefab"); },
+       [](json& d) {
+         Child(Child(d, "BossPlatform"), "Rear Spawner")["components"][0].erase("enemyPrefab");
+       },
        std::string(kBoss) +
            ": /children/1/children/17/components/0/enemyPrefab: expected an enemy template, since "
            "this spawner produces enemies"},

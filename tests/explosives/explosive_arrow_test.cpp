@@ -22,7 +22,8 @@ class ExplosiveArrowTest : public BossTest {
     return a->GetComponent<ExplosiveArrow>();
   }
   Enemy* Walker(const Vector3& at) {
-    Enemy* e = EnemyOf(Spawn("templates/enemy.json", at, platform()->transform(), Vector3(0, 180, 0)));
+    Enemy* e =
+        EnemyOf(Spawn("templates/enemy.json", at, platform()->transform(), Vector3(0, 180, 0)));
     e->Activate();
     return e;
   }

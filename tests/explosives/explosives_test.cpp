@@ -10,9 +10,9 @@
 #include "platform/math/Vector.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/HingeJoint.h"
-#include "platform/render/MeshRenderer.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
 #include "progress/UIManager.h"
 #include "props/Blast.h"
 #include "props/Bomb.h"
@@ -125,12 +125,13 @@ TEST_F(ExplosivesTest, NoGroundBelowMeansNoEffectButEverythingElseHappens) {
 
 TEST_F(ExplosivesTest, TheEffectIsTurnedOntoTheNormalOfTheGroundHit) {
   Load([](World& w, GameObject* p) {
-    GameObject* slope = Box(w, p->transform(), "Slope", "Untagged", Vector3(0, 0, 10), Vector3(6, 0.5f, 6));
+    GameObject* slope =
+        Box(w, p->transform(), "Slope", "Untagged", Vector3(0, 0, 10), Vector3(6, 0.5f, 6));
     slope->transform()->SetRotation(Euler(Vector3(0, 0, 30)));
   });
   Frames(2);
-  GameObject* fx = Blast::GroundEffect(world, Template("templates/effects/explosion.json"),
-                                       Vector3(0, 5, 10));
+  GameObject* fx =
+      Blast::GroundEffect(world, Template("templates/effects/explosion.json"), Vector3(0, 5, 10));
   ASSERT_TRUE(fx);
   const Vector3 normal = Euler(Vector3(0, 0, 30)) * Vector3(0, 1, 0);
   EXPECT_NEAR(Angle(fx->transform()->forward(), normal), 0.0f, 0.1f);
@@ -139,8 +140,8 @@ TEST_F(ExplosivesTest, TheEffectIsTurnedOntoTheNormalOfTheGroundHit) {
 
 TEST_F(ExplosivesTest, TheEffectFlashesPlaysOneOfItsSoundsAndGoes) {
   Load([](World&, GameObject*) {});
-  GameObject* fx = world.Instantiate(*Template("templates/effects/explosion.json"), Vector3(0, 0, 10),
-                                     Quaternion(1, 0, 0, 0));
+  GameObject* fx = world.Instantiate(*Template("templates/effects/explosion.json"),
+                                     Vector3(0, 0, 10), Quaternion(1, 0, 0, 0));
   Ref<GameObject> ref(fx);
   auto* script = fx->GetComponent<ExplosionScript>();
   Frames(1);
@@ -149,7 +150,8 @@ TEST_F(ExplosivesTest, TheEffectFlashesPlaysOneOfItsSoundsAndGoes) {
   EXPECT_TRUE(light->enabled);
   ASSERT_TRUE(script->audioSource->clip);
   bool known = false;
-  for (const auto& clip : script->explosionSounds) known = known || clip == script->audioSource->clip;
+  for (const auto& clip : script->explosionSounds)
+    known = known || clip == script->audioSource->clip;
   EXPECT_TRUE(known);
   EXPECT_TRUE(script->audioSource->isPlaying());
   Frames(static_cast<int>(script->lightDuration / kFrame) + 2);
@@ -167,7 +169,8 @@ TEST_F(ExplosivesTest, ABombIgnoresLinksAndArrowsAndExplodesOnAnythingElse) {
     SCOPED_TRACE(c.tag);
     World& w = world;
     if (!gm()) Load([](World&, GameObject*) {}, "Arena", false);
-    GameObject* ledge = Box(w, platform()->transform(), "Ledge", c.tag, Vector3(0, 2, 10), Vector3(2, 0.5f, 2));
+    GameObject* ledge =
+        Box(w, platform()->transform(), "Ledge", c.tag, Vector3(0, 2, 10), Vector3(2, 0.5f, 2));
     Ref<GameObject> bomb(MakeBomb(Vector3(0, 3, 10)));
     Frames(60);
     ASSERT_TRUE(bomb);
@@ -186,7 +189,8 @@ TEST_F(ExplosivesTest, AHangingBombDropsTheFrameAfterItsLinkGoes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (!gm()) Load([](World&, GameObject*) {});
-    GameObject* link = Box(world, platform()->transform(), "Link", "Link", Vector3(0, 4, 10), Vector3(0.2f, 0.4f, 0.2f));
+    GameObject* link = Box(world, platform()->transform(), "Link", "Link", Vector3(0, 4, 10),
+                           Vector3(0.2f, 0.4f, 0.2f));
     auto* body = link->AddComponent<Rigidbody>();
     body->isKinematic = true;
     GameObject* bomb = MakeBomb(Vector3(0, 3.4f, 10));
