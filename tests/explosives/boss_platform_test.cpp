@@ -5,6 +5,7 @@
 #include "enemies/Enemy.h"
 #include "enemies/EnemyMove.h"
 #include "level/BossPlatform.h"
+#include "level/EnemyManager.h"
 #include "level/GameManager.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Rigidbody.h"
@@ -114,6 +115,17 @@ TEST_F(BossPlatformTest, WithoutSpawnersTheFirstFreeCheckWinsAndAForeignIdentity
   boss->DelayedCheckWin(boss->GetGameObject()->GetInstanceIDFloat());
   RunUntil([&] { return gm()->IsWon(); }, 1.5);
   EXPECT_EQ(Wins(), 1);
+}
+
+TEST_F(BossPlatformTest, ARelayBelowTheBossPlatformHandsItsChecksOn) {
+  LoadBoss(false);
+  GameObject* spawner = world.CreateGameObject("Spawner", platform()->transform());
+  auto* relay = spawner->AddComponent<EnemyManager>();
+  Frames(61);
+  relay->DelayedCheckWin(0.0f);
+  EXPECT_GE(RunUntil([&] { return gm()->IsWon(); }, 1.5), 0.9);
+  EXPECT_EQ(Wins(), 1);
+  EXPECT_FALSE(relay->IsWon()) << "the relay judged nothing itself";
 }
 
 TEST_F(BossPlatformTest, ALossStopsBothSpawnersAndFreezesTheOthers) {
