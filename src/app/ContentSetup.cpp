@@ -17,6 +17,7 @@
 #include "platform/ui/Ui.h"
 #include "progress/HudContent.h"
 #include "progress/SaveData.h"
+#include "props/ExplosivesContent.h"
 #include "props/PropsHazardContent.h"
 #include "services/ServicesComponents.h"
 
@@ -45,6 +46,7 @@ void RegisterAllContent(ContentLibrary& library) {
   RegisterEnemyPlatformComponents(r);
   RegisterHudComponents(r);
   RegisterAimComponents(r);
+  RegisterExplosiveComponents(r);
   RegisterHazardComponents(r);
   RegisterDevtoolsComponents(r);
 }
