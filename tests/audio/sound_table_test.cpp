@@ -146,7 +146,8 @@ TEST_F(SoundTable, EntriesPlayTogetherAndAReplayRestarts) {
 }
 
 TEST_F(SoundTable, ThemeStartsWithTheTableLoopsAtItsVolumeAndStopsOnRequest) {
-  AudioManager* m = MakeManager(world, {Entry("ArrowGo", 0.5f), Entry("Theme", 0.5f, 0.35f, 1.0f, true)});
+  AudioManager* m =
+      MakeManager(world, {Entry("ArrowGo", 0.5f), Entry("Theme", 0.5f, 0.35f, 1.0f, true)});
   AudioSource* theme = m->themeSource.Get();
   ASSERT_NE(theme, nullptr);
   world.Run(1.3f);  // past two ends of the clip

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/content/ComponentRegistry.h"
@@ -154,22 +153,32 @@ void Animator::CheckTransitions() {
     for (const auto& c : tr.conditions) {
       int v = ints_[static_cast<size_t>(controller->FindParameter(c.parameter))];
       switch (c.mode) {
-        case ConditionMode::Equals: ok = v == c.value; break;
-        case ConditionMode::NotEqual: ok = v != c.value; break;
-        case ConditionMode::Greater: ok = v > c.value; break;
-        case ConditionMode::Less: ok = v < c.value; break;
+        case ConditionMode::Equals:
+          ok = v == c.value;
+          break;
+        case ConditionMode::NotEqual:
+          ok = v != c.value;
+          break;
+        case ConditionMode::Greater:
+          ok = v > c.value;
+          break;
+        case ConditionMode::Less:
+          ok = v < c.value;
+          break;
       }
       if (!ok) break;
     }
     if (!ok) continue;
     if (trig >= 0) triggers_[static_cast<size_t>(trig)] = 0;
+    // Already there: keep the state's own time (and so its random start).
+    if (tr.from < 0 && tr.to == state_ && !tr.canTransitionToSelf) return;
     StartState(tr.to, 0.0f, tr.duration);
     return;  // one transition per frame
   }
 }
 
-bool Animator::Sample(int state, float time, const Bone& bone, const std::string& name, Quaternion& rot,
-                      Vector3& pos, bool& hasPos) const {
+bool Animator::Sample(int state, float time, const Bone& bone, const std::string& name,
+                      Quaternion& rot, Vector3& pos, bool& hasPos) const {
   rot = bone.restRotation;
   pos = bone.restPosition;
   hasPos = false;
@@ -178,8 +187,10 @@ bool Animator::Sample(int state, float time, const Bone& bone, const std::string
   auto it = clip->tracks.find(name);
   if (it == clip->tracks.end()) return false;
   float t = time;
-  if (clip->loop) t = std::fmod(std::max(t, 0.0f), clip->length);
-  else t = std::clamp(t, 0.0f, clip->length);
+  if (clip->loop)
+    t = std::fmod(std::max(t, 0.0f), clip->length);
+  else
+    t = std::clamp(t, 0.0f, clip->length);
   clip->SampleRotation(it->second, t, rot);
   hasPos = clip->SamplePosition(it->second, t, pos);
   return true;
@@ -197,7 +208,9 @@ void Animator::Evaluate(float dt) {
     if (fadeElapsed_ >= fadeDuration_) prevState_ = -1;
   }
   CheckTransitions();
-  float w = prevState_ >= 0 && fadeDuration_ > 0 ? std::clamp(fadeElapsed_ / fadeDuration_, 0.0f, 1.0f) : 1.0f;
+  float w = prevState_ >= 0 && fadeDuration_ > 0
+                ? std::clamp(fadeElapsed_ / fadeDuration_, 0.0f, 1.0f)
+                : 1.0f;
   for (const Bone& b : bones_) {
     Transform* t = b.transform.Get();
     if (!t || blocked_.count(t)) continue;
@@ -237,7 +250,9 @@ AnimationSystem& AnimationSystem::Of(World& world) {
 }
 
 void RegisterAnimationComponents(ComponentRegistry& r) {
-  r.Add<Animator>("Animator").Field("controller", &Animator::controller).Field("speed", &Animator::speed);
+  r.Add<Animator>("Animator")
+      .Field("controller", &Animator::controller)
+      .Field("speed", &Animator::speed);
 }
 
 }  // namespace sk

@@ -41,6 +41,9 @@ struct AnimatorTransition {
   float exitTime = -1.0f;
   /// Cross-fade seconds.
   float duration = 0.15f;
+  /// False: a transition from any state does not restart the state it leads
+  /// to when the animator is already there; its trigger is used up all the same.
+  bool canTransitionToSelf = true;
 };
 
 class AnimatorController {
@@ -55,9 +58,12 @@ class AnimatorController {
 
   /// Parses a controller file; clip paths are relative to the file's folder.
   /// Null with "<file>: <json path>: <expected>" in error on bad input.
-  static std::shared_ptr<const AnimatorController> Load(const std::string& fullPath, std::string& error);
-  static std::shared_ptr<const AnimatorController> FromJson(const nlohmann::json& j, const std::string& folder,
-                                                            const std::string& file, std::string& error);
+  static std::shared_ptr<const AnimatorController> Load(const std::string& fullPath,
+                                                        std::string& error);
+  static std::shared_ptr<const AnimatorController> FromJson(const nlohmann::json& j,
+                                                            const std::string& folder,
+                                                            const std::string& file,
+                                                            std::string& error);
 };
 
 }  // namespace sk

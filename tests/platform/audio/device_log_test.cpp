@@ -37,7 +37,8 @@ TEST(AudioDeviceLog, OpeningTheDeviceWritesOnlyTheGamesOwnLine) {
   Log::StartCapture();
   Log::SetVerbose(true);
   std::unique_ptr<AudioSystem> audio;
-  const std::string err = Stderr([&] { audio = std::make_unique<AudioSystem>(AudioSystem::Mode::Device); });
+  const std::string err =
+      Stderr([&] { audio = std::make_unique<AudioSystem>(AudioSystem::Mode::Device); });
   Log::SetVerbose(false);
   std::istringstream lines(err);
   std::string line;
