@@ -15,7 +15,8 @@ UiShape ParseUiShape(const std::string& name) {
   return UiShape::Rect;
 }
 
-void AppendImage(const Image& image, const Vector4& rect, float groupAlpha, UiDrawList& out) {
+void AppendImage(const Image& image, const Vector4& rect, float groupAlpha, UiDrawList& out,
+                 float scale) {
   const float alpha = image.color.a * groupAlpha;
   const float fill = image.filled ? std::clamp(image.fillAmount, 0.0f, 1.0f) : 1.0f;
   if (alpha <= 0.0f || fill <= 0.0f || rect.z <= 0.0f || rect.w <= 0.0f) return;
@@ -24,16 +25,16 @@ void AppendImage(const Image& image, const Vector4& rect, float groupAlpha, UiDr
   item.rect = rect;
   item.color = Vector4(Vector3(image.color), alpha);
   item.shape = ParseUiShape(image.shape);
-  item.cornerRadius = std::max(0.0f, image.cornerRadius);
+  item.cornerRadius = std::max(0.0f, image.cornerRadius * scale);
   item.fill = fill;
   out.items.push_back(item);
 }
 
 void AppendText(const Text& text, const Vector4& rect, float groupAlpha, FontCache& fonts,
-                UiDrawList& out) {
+                UiDrawList& out, float scale) {
   const float alpha = text.color.a * groupAlpha;
   if (alpha <= 0.0f || text.text.empty()) return;
-  const BakedFont* font = fonts.Get(text.fontSize, text.bold);
+  const BakedFont* font = fonts.Get(text.fontSize * scale, text.bold);
   if (!font) return;
 
   std::vector<std::u32string> lines(1);
@@ -82,7 +83,7 @@ void AppendText(const Text& text, const Vector4& rect, float groupAlpha, FontCac
   if (shadowAlpha > 0.0f) {
     UiDrawItem shadow = item;
     shadow.color = Vector4(Vector3(text.shadowColor), shadowAlpha);
-    shadow.offset = glm::round(text.shadowOffset);
+    shadow.offset = glm::round(text.shadowOffset * scale);
     out.items.push_back(shadow);
   }
   out.items.push_back(item);
