@@ -242,6 +242,31 @@ void AudioSystem::Unregister(AudioSource* source) {
   }
 }
 
+void AudioSystem::SetPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  if (!impl_->context || impl_->renderSamples) return;
+  if (alcIsExtensionPresent(impl_->device, "ALC_SOFT_pause_device")) {
+    auto pause = reinterpret_cast<LPALCDEVICEPAUSESOFT>(
+        alcGetProcAddress(impl_->device, "alcDevicePauseSOFT"));
+    auto resume = reinterpret_cast<LPALCDEVICERESUMESOFT>(
+        alcGetProcAddress(impl_->device, "alcDeviceResumeSOFT"));
+    if (pause && resume) {
+      paused ? pause(impl_->device) : resume(impl_->device);
+      return;
+    }
+  }
+  // No device pause: the sources themselves, only those that were playing.
+  MakeCurrent();
+  for (AudioSource* s : impl_->sources) {
+    if (!s->id_) continue;
+    ALint state = 0;
+    alGetSourcei(s->id_, AL_SOURCE_STATE, &state);
+    if (paused && state == AL_PLAYING) alSourcePause(s->id_);
+    if (!paused && state == AL_PAUSED) alSourcePlay(s->id_);
+  }
+}
+
 void AudioSystem::OnUpdate() {
   if (!impl_->context) return;
   for (AudioSource* s : impl_->sources) s->Sync();
