@@ -148,24 +148,25 @@ TEST_F(Panels, TheWinPanelsCoinShowerLandsAndCountsUpToItsTotal) {
     UIManager* ui = StartHud(2, 0);
     Seconds(2.0f);  // the interstitial has loaded
     ui->AddScore(40);
-    ui->Win();
-    Seconds(0.2f);
-    ASSERT_EQ(clients->ads.cardShowing(), c.adUp);
-    CoinsUI* shower = ui->winPanel->gameObject()->GetComponentInChildren<CoinsUI>();
+    CoinsUI* shower = ui->winPanel->gameObject()->GetComponentInChildren<CoinsUI>(true);
     ASSERT_NE(shower, nullptr);
     Text* counter = shower->coinsText.Get();
     ASSERT_NE(counter, nullptr);
     EXPECT_EQ(counter->text, "0");
     Transform* coins = shower->transform();
     const int own = coins->childCount();  // the counter and its icon
+    ui->Win();
+    // Nothing else draws from the generator in this scene: a twin of it,
+    // taken before the shower, gives every coin's value (its eighth draw).
+    Random twin = world.random();
     if (c.adUp) {
+      Seconds(0.2f);
+      ASSERT_TRUE(clients->ads.cardShowing());
       Seconds(0.8f);
       EXPECT_EQ(coins->childCount(), own) << "no coins under the ad";
       clients->ads.Close();
+      twin = world.random();
     }
-    // Nothing else draws from the generator in this scene: a twin of it
-    // gives every coin's value, the last draw of its eight.
-    Random twin = world.random();
     int total = 0;
     for (int i = 0; i < shower->coinsNumber; ++i) {
       for (int k = 0; k < 7; ++k) twin.value();

@@ -309,6 +309,13 @@ void main() {
     float t = max(1.5, 0.09 * m);
     float bars = min(box(vLocal, vec2(m, t), t), box(vLocal, vec2(t, m), t));
     d = max(bars, -box(vLocal, vec2(0.32 * m), 0.0));
+  } else if (uShape == 4) {
+    // Starburst: twelve spikes of two lengths over the rect's ellipse.
+    vec2 q = vLocal / max(extent, vec2(1.0));
+    float spikes = fract(atan(q.y, q.x) * 1.9099 + 0.25);
+    float tip = mod(floor(atan(q.y, q.x) * 1.9099 + 0.25), 2.0) < 1.0 ? 1.0 : 0.84;
+    float edge = mix(0.66, tip, 1.0 - abs(spikes * 2.0 - 1.0));
+    d = (length(q) - edge) * m;
   } else {
     d = box(vLocal, extent, clamp(uRadius, 0.0, m));
   }

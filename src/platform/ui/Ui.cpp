@@ -5,6 +5,7 @@
 
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
+#include "platform/ui/WorldAnchor.h"
 
 namespace sk {
 
@@ -70,6 +71,10 @@ void RegisterUiComponents(ComponentRegistry& r) {
   r.Add<CanvasScaler>("CanvasScaler")
       .Field("referenceResolution", &CanvasScaler::referenceResolution)
       .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
+  r.Add<WorldAnchor>("WorldAnchor")
+      .Field("target", &WorldAnchor::target)
+      .Field("referenceScale", &WorldAnchor::referenceScale)
+      .Field("referenceDepth", &WorldAnchor::referenceDepth);
   r.Add<RectTransform>("RectTransform")
       .Field("anchorMin", &RectTransform::anchorMin)
       .Field("anchorMax", &RectTransform::anchorMax)
@@ -88,6 +93,7 @@ void RegisterUiComponents(ComponentRegistry& r) {
       .Field("fontSize", &Text::fontSize)
       .Field("alignment", &Text::alignment)
       .Field("bold", &Text::bold)
+      .Field("bakeSize", &Text::bakeSize)
       .Field("shadowColor", &Text::shadowColor)
       .Field("shadowOffset", &Text::shadowOffset);
   r.Add<Button>("Button")

@@ -76,7 +76,8 @@ class Image : public Component {
   bool filled = false;
   /// Rounded corners in pixels, for panels and buttons.
   float cornerRadius = 0.0f;
-  /// Built-in shape: "rect", "circle", "ring", "cross" (the crosshair).
+  /// Built-in shape: "rect", "circle", "ring", "cross" (the crosshair), "burst"
+  /// (a comic-book starburst filling the rect).
   std::string shape = "rect";
 };
 
@@ -90,6 +91,9 @@ class Text : public Component {
   std::string alignment = "center";
   /// Draws with the bold face.
   bool bold = false;
+  /// Above 0: the glyphs are baked once at this size and scaled to fontSize,
+  /// for text whose size is animated (no new bake each frame).
+  float bakeSize = 0.0f;
   /// A soft copy drawn first, shadowOffset pixels away (alpha 0: none), so
   /// labels read over a bright scene.
   Color shadowColor{0, 0, 0, 0};

@@ -15,7 +15,7 @@ class FontCache;
 class Image;
 class Text;
 
-enum class UiShape : uint8_t { Rect, Circle, Ring, Cross };
+enum class UiShape : uint8_t { Rect, Circle, Ring, Cross, Burst };
 
 struct UiGlyphQuad {
   Vector4 rect;  ///< x, y of the lower-left corner, width, height, pixels
