@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/content/ComponentRegistry.h"
@@ -153,18 +154,10 @@ void Animator::CheckTransitions() {
     for (const auto& c : tr.conditions) {
       int v = ints_[static_cast<size_t>(controller->FindParameter(c.parameter))];
       switch (c.mode) {
-        case ConditionMode::Equals:
-          ok = v == c.value;
-          break;
-        case ConditionMode::NotEqual:
-          ok = v != c.value;
-          break;
-        case ConditionMode::Greater:
-          ok = v > c.value;
-          break;
-        case ConditionMode::Less:
-          ok = v < c.value;
-          break;
+        case ConditionMode::Equals: ok = v == c.value; break;
+        case ConditionMode::NotEqual: ok = v != c.value; break;
+        case ConditionMode::Greater: ok = v > c.value; break;
+        case ConditionMode::Less: ok = v < c.value; break;
       }
       if (!ok) break;
     }
@@ -177,8 +170,8 @@ void Animator::CheckTransitions() {
   }
 }
 
-bool Animator::Sample(int state, float time, const Bone& bone, const std::string& name,
-                      Quaternion& rot, Vector3& pos, bool& hasPos) const {
+bool Animator::Sample(int state, float time, const Bone& bone, const std::string& name, Quaternion& rot,
+                      Vector3& pos, bool& hasPos) const {
   rot = bone.restRotation;
   pos = bone.restPosition;
   hasPos = false;
@@ -187,10 +180,8 @@ bool Animator::Sample(int state, float time, const Bone& bone, const std::string
   auto it = clip->tracks.find(name);
   if (it == clip->tracks.end()) return false;
   float t = time;
-  if (clip->loop)
-    t = std::fmod(std::max(t, 0.0f), clip->length);
-  else
-    t = std::clamp(t, 0.0f, clip->length);
+  if (clip->loop) t = std::fmod(std::max(t, 0.0f), clip->length);
+  else t = std::clamp(t, 0.0f, clip->length);
   clip->SampleRotation(it->second, t, rot);
   hasPos = clip->SamplePosition(it->second, t, pos);
   return true;
@@ -208,9 +199,7 @@ void Animator::Evaluate(float dt) {
     if (fadeElapsed_ >= fadeDuration_) prevState_ = -1;
   }
   CheckTransitions();
-  float w = prevState_ >= 0 && fadeDuration_ > 0
-                ? std::clamp(fadeElapsed_ / fadeDuration_, 0.0f, 1.0f)
-                : 1.0f;
+  float w = prevState_ >= 0 && fadeDuration_ > 0 ? std::clamp(fadeElapsed_ / fadeDuration_, 0.0f, 1.0f) : 1.0f;
   for (const Bone& b : bones_) {
     Transform* t = b.transform.Get();
     if (!t || blocked_.count(t)) continue;
@@ -250,9 +239,7 @@ AnimationSystem& AnimationSystem::Of(World& world) {
 }
 
 void RegisterAnimationComponents(ComponentRegistry& r) {
-  r.Add<Animator>("Animator")
-      .Field("controller", &Animator::controller)
-      .Field("speed", &Animator::speed);
+  r.Add<Animator>("Animator").Field("controller", &Animator::controller).Field("speed", &Animator::speed);
 }
 
 }  // namespace sk

@@ -61,12 +61,9 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(const nlo
   for (auto& [name, type] : j["parameters"].items()) {
     AnimatorParameter p;
     p.name = name;
-    if (type == "trigger")
-      p.type = ParameterType::Trigger;
-    else if (type == "int")
-      p.type = ParameterType::Int;
-    else
-      return fail("/parameters/" + name, "\"trigger\" or \"int\"");
+    if (type == "trigger") p.type = ParameterType::Trigger;
+    else if (type == "int") p.type = ParameterType::Int;
+    else return fail("/parameters/" + name, "\"trigger\" or \"int\"");
     c->parameters.push_back(p);
   }
   std::map<std::string, std::shared_ptr<const AnimationClip>> clips;
@@ -77,11 +74,9 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(const nlo
       if (value.is_string()) {
         std::string text;
         std::string path = folder + "/" + value.get<std::string>();
-        if (!ReadFile(path, text))
-          return fail("/clips/" + name, "a readable clip file (" + path + ")");
+        if (!ReadFile(path, text)) return fail("/clips/" + name, "a readable clip file (" + path + ")");
         body = nlohmann::json::parse(text, nullptr, false);
-        if (body.is_discarded())
-          return fail("/clips/" + name, "a clip file with valid JSON (" + path + ")");
+        if (body.is_discarded()) return fail("/clips/" + name, "a clip file with valid JSON (" + path + ")");
       }
       std::string clipError;
       auto clip = AnimationClip::FromJson(body, name, clipError);
@@ -125,8 +120,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(const nlo
       std::string where = "/transitions/" + std::to_string(i);
       if (!t.is_object()) return fail(where, "an object");
       AnimatorTransition tr;
-      if (!t.contains("from") || !t["from"].is_string())
-        return fail(where + "/from", "a state name or \"Any\"");
+      if (!t.contains("from") || !t["from"].is_string()) return fail(where + "/from", "a state name or \"Any\"");
       std::string from = t["from"].get<std::string>();
       tr.from = from == "Any" ? -1 : c->FindState(from);
       if (from != "Any" && tr.from < 0) return fail(where + "/from", "a state name or \"Any\"");

@@ -58,12 +58,9 @@ class AnimatorController {
 
   /// Parses a controller file; clip paths are relative to the file's folder.
   /// Null with "<file>: <json path>: <expected>" in error on bad input.
-  static std::shared_ptr<const AnimatorController> Load(const std::string& fullPath,
-                                                        std::string& error);
-  static std::shared_ptr<const AnimatorController> FromJson(const nlohmann::json& j,
-                                                            const std::string& folder,
-                                                            const std::string& file,
-                                                            std::string& error);
+  static std::shared_ptr<const AnimatorController> Load(const std::string& fullPath, std::string& error);
+  static std::shared_ptr<const AnimatorController> FromJson(const nlohmann::json& j, const std::string& folder,
+                                                            const std::string& file, std::string& error);
 };
 
 }  // namespace sk

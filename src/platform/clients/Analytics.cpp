@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
@@ -11,14 +12,10 @@ namespace sk {
 
 const char* ToString(RecordStatus s) {
   switch (s) {
-    case RecordStatus::EventRecorded:
-      return "EventRecorded";
-    case RecordStatus::NotStarted:
-      return "NotStarted";
-    case RecordStatus::WriteFailed:
-      return "WriteFailed";
-    case RecordStatus::InvalidName:
-      return "InvalidName";
+    case RecordStatus::EventRecorded: return "EventRecorded";
+    case RecordStatus::NotStarted: return "NotStarted";
+    case RecordStatus::WriteFailed: return "WriteFailed";
+    case RecordStatus::InvalidName: return "InvalidName";
   }
   return "Unknown";
 }

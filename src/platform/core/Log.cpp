@@ -1,10 +1,10 @@
 #include "platform/core/Log.h"
 
+#include <mutex>
+
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
-
-#include <mutex>
 
 namespace sk {
 
@@ -26,8 +26,7 @@ class CaptureSink : public spdlog::sinks::base_sink<spdlog::details::null_mutex>
 };
 
 struct State {
-  std::shared_ptr<spdlog::sinks::stderr_sink_st> err =
-      std::make_shared<spdlog::sinks::stderr_sink_st>();
+  std::shared_ptr<spdlog::sinks::stderr_sink_st> err = std::make_shared<spdlog::sinks::stderr_sink_st>();
   std::shared_ptr<CaptureSink> capture = std::make_shared<CaptureSink>();
   std::shared_ptr<spdlog::logger> logger;
   State() {
@@ -48,9 +47,7 @@ void Log::Debug(const std::string& text) { S().logger->debug(fmt::runtime("{}"),
 void Log::Info(const std::string& text) { S().logger->info(fmt::runtime("{}"), text); }
 void Log::Warning(const std::string& text) { S().logger->warn(fmt::runtime("{}"), text); }
 void Log::Error(const std::string& text) { S().logger->error(fmt::runtime("{}"), text); }
-void Log::SetQuiet(bool quiet) {
-  S().err->set_level(quiet ? spdlog::level::off : spdlog::level::trace);
-}
+void Log::SetQuiet(bool quiet) { S().err->set_level(quiet ? spdlog::level::off : spdlog::level::trace); }
 void Log::SetVerbose(bool verbose) {
   S().logger->set_level(verbose ? spdlog::level::debug : spdlog::level::info);
 }
