@@ -16,6 +16,21 @@ void CrosshairMovement2::Start() {
   crosshairRaycast = GetComponent<CrosshairRaycast>();
   isMoving = false;
   active = true;
+  FollowRestPoint();
+}
+
+namespace {
+Vector2 ScreenSize() {
+  return Vector2(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+}
+}  // namespace
+
+void CrosshairMovement2::FollowRestPoint() {
+  if (placed_) return;
+  if (auto* rect = GetComponent<RectTransform>()) {
+    const Vector2 rest = rect->ScreenPivot(ScreenSize());
+    transform()->SetPosition(Vector3(rest, transform()->position().z));
+  }
 }
 
 bool CrosshairMovement2::InScreen(const Vector3& pos) {
@@ -24,6 +39,7 @@ bool CrosshairMovement2::InScreen(const Vector3& pos) {
 }
 
 void CrosshairMovement2::SpinnerMovement2() {
+  FollowRestPoint();
   if (!active) return;
   const Input* input = world().GetSystem<Input>();
   if (!input) return;
@@ -71,8 +87,9 @@ void CrosshairMovement2::Release() {
 
 void CrosshairMovement2::PlaceCrosshair(const Vector3& p) {
   transform()->SetPosition(p);
-  // The drawn rect follows the point; content anchors it at the lower-left corner.
-  if (auto* rect = GetComponent<RectTransform>()) rect->anchoredPosition = Vector2(p.x, p.y);
+  placed_ = true;
+  if (auto* rect = GetComponent<RectTransform>())
+    rect->PlacePivotAt(Vector2(p.x, p.y), ScreenSize());
 }
 
 }  // namespace sk

@@ -1,8 +1,9 @@
 #pragma once
 // Turns the player's drag into the crosshair's screen position and the end of
 // the drag into a shot. Sits on the crosshair object beside CrosshairRaycast;
-// the object's transform position is the crosshair's point in screen pixels
-// (a RectTransform on it, anchored at the lower-left corner, is kept in step).
+// the object's transform position is the crosshair's point in screen pixels.
+// A RectTransform on it places the crosshair before the first drag (its pivot
+// is the rest point, following the scaled screen layout) and is kept in step after.
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"
@@ -43,6 +44,10 @@ class CrosshairMovement2 : public Component {
   void Drag(const Vector3& mouse);
   void Release();
   void PlaceCrosshair(const Vector3& p);
+  /// Until the first drag moves it, the point follows the rect's pivot (the
+  /// screen may be resized before the player touches it).
+  void FollowRestPoint();
+  bool placed_ = false;
 };
 
 }  // namespace sk

@@ -81,6 +81,17 @@ std::string SetAds(Options& o, const std::string& v) {
   return "";
 }
 
+std::string SetWindowSize(Options& o, const std::string& v) {
+  const size_t x = v.find('x');
+  uint64_t w = 0, h = 0;
+  if (x == std::string::npos || !ParseUnsigned(v.substr(0, x), 16384, w) ||
+      !ParseUnsigned(v.substr(x + 1), 16384, h) || w < 64 || h < 64)
+    return "--window-size must be WIDTHxHEIGHT, each from 64 to 16384" + Got(v);
+  o.windowWidth = static_cast<int>(w);
+  o.windowHeight = static_cast<int>(h);
+  return "";
+}
+
 const OptionRow kOptions[] = {
     {"--headless", "", "no window, no sound device; 1/60 s frames as fast as possible",
      &Options::headless, nullptr},
@@ -106,6 +117,9 @@ const OptionRow kOptions[] = {
     {"--level-template", "PATH",
      "play only this level template (content path, e.g. templates/levels/x.json)", nullptr,
      SetLevelTemplate, true},
+    {"--window-size", "WxH",
+     "window size (e.g. 591x1280 for a 9:19.5 phone); not fitted to the display", nullptr,
+     SetWindowSize, true},
 };
 
 // Combinations that cannot work, whatever order they came in.
@@ -113,6 +127,8 @@ std::string CheckCombination(const Options& o) {
   if (o.headless && o.dev)
     return "--dev needs the window run (drop --headless; SDL_VIDEODRIVER=offscreen renders with "
            "no display)";
+  if (o.headless && o.windowWidth > 0)
+    return "--window-size needs the window run (drop --headless)";
   if (o.headless && !o.screenshot.empty())
     return "--screenshot needs the window run (drop --headless; SDL_VIDEODRIVER=offscreen "
            "renders with no display)";

@@ -18,6 +18,8 @@ struct Options {
   std::string contentDir;            ///< content folder; empty: the one beside the program
   std::string screenshot;            ///< PNG written at exit; empty: none
   std::string levelTemplate;  ///< developer: play only this level template; empty: the scene's
+  int windowWidth = 0;        ///< developer: window size in window units; 0: the default
+  int windowHeight = 0;
   bool checkContent = false;  ///< validate all content and exit
   bool stats = false;         ///< print run statistics at exit
   bool dev = false;           ///< developer mode of a window run: developer keys, screenshots

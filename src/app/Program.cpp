@@ -154,7 +154,12 @@ int RunWindow(const Options& options) {
   if (!PrepareRun(options, setup)) return 1;
   std::string error;
   WindowSettings settings;
-  FitWindowToDisplay(settings.width, settings.height);
+  if (options.windowWidth > 0) {
+    settings.width = options.windowWidth;
+    settings.height = options.windowHeight;
+  } else {
+    FitWindowToDisplay(settings.width, settings.height);
+  }
   // Declared before the world: the world's renderer frees GL objects in its context.
   std::unique_ptr<Window> window = Window::Create(settings, error);
   if (!window)

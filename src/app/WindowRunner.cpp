@@ -1,10 +1,13 @@
 #include "app/WindowRunner.h"
 
 #include <SDL_events.h>
+#include <SDL_timer.h>
 
 #include <algorithm>
 #include <chrono>
 
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Log.h"
 #include "platform/input/SdlInput.h"
 #include "platform/render/Window.h"
 
@@ -25,6 +28,42 @@ WindowRunner::WindowRunner(World& world, Window& window, SdlInput* input, std::o
       limit_(simSeconds),
       clock_(clock ? std::move(clock) : Clock(&SteadySeconds)) {}
 
+int WindowRunner::PauseChange(const void* sdlEvent) {
+  const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
+  switch (e.type) {
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+      return -1;
+    case SDL_APP_DIDENTERFOREGROUND:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_FINGERDOWN:
+    case SDL_KEYDOWN:
+      return 1;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+          return -1;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+          return 1;
+        default:
+          return 0;
+      }
+    default:
+      return 0;
+  }
+}
+
+void WindowRunner::SetPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  if (auto* audio = world_.GetSystem<AudioSystem>()) audio->SetPaused(paused);
+  Log::Info(paused ? "Paused: the game went to the background" : "Resumed");
+}
+
 double WindowRunner::GameSecondsFor(double measuredSeconds) {
   return std::clamp(measuredSeconds, 0.0, kMaxFrameSeconds);
 }
@@ -36,9 +75,11 @@ WindowRunner::StopReason WindowRunner::Run() {
     window_.onResize = [this](int w, int h, int pw, int ph) { input_->SetSizes(w, h, pw, ph); };
   }
   const auto handOn = [this](const void* e) {
+    if (const int change = PauseChange(e)) SetPaused(change < 0);
     if (input_) input_->Handle(*static_cast<const SDL_Event*>(e));
   };
   double previous = 0.0;
+  bool wasPaused = false;
   StopReason reason;
   for (;;) {
     if (levels_ && levelsEnded_ >= *levels_) {
@@ -55,8 +96,16 @@ WindowRunner::StopReason WindowRunner::Run() {
       break;
     }
     const double now = clock_();
+    if (paused_) {
+      // Nothing runs in the background; the frame after it counts as a first one.
+      wasPaused = true;
+      SDL_Delay(kPausedPollMilliseconds);
+      continue;
+    }
     double dt = kFirstFrameSeconds;
-    if (frames_ > 0) {
+    if (wasPaused) {
+      wasPaused = false;
+    } else if (frames_ > 0) {
       stats_.Add(now - previous);
       dt = GameSecondsFor(now - previous);
     }
@@ -67,6 +116,7 @@ WindowRunner::StopReason WindowRunner::Run() {
     window_.SwapBuffers();
   }
   window_.onResize = nullptr;
+  SetPaused(false);
   return reason;
 }
 

@@ -20,6 +20,8 @@ class WindowRunner {
   static constexpr double kMaxFrameSeconds = 1.0 / 3.0;
   /// The first frame has no previous one to measure from.
   static constexpr double kFirstFrameSeconds = 1.0 / 60.0;
+  /// How often a paused game looks for the events that bring it back.
+  static constexpr int kPausedPollMilliseconds = 20;
 
   enum class StopReason { Closed, SimSeconds, Levels };
   /// Seconds on a monotonic clock.
@@ -34,6 +36,16 @@ class WindowRunner {
   StopReason Run();
   /// The game calls this once per level that ends (won or lost).
   void NotifyLevelEnded() { ++levelsEnded_; }
+
+  /// What an SDL event (given as a pointer to SDL's record) says about the
+  /// game's place on screen: -1 it went to the background (focus lost,
+  /// minimised, hidden, the app sent to the background), +1 it came back
+  /// (focus gained, restored, shown, foreground, or the player's input
+  /// reaching it), 0 neither.
+  static int PauseChange(const void* sdlEvent);
+  /// True while the game is held in the background: no frames run, so game
+  /// time, physics, tweens and sound wait.
+  bool paused() const { return paused_; }
 
   /// The game time a frame advances for a measured wall time: 0..kMaxFrameSeconds.
   static double GameSecondsFor(double measuredSeconds);
@@ -56,6 +68,8 @@ class WindowRunner {
   long frames_ = 0;
   double simSeconds_ = 0.0;
   int levelsEnded_ = 0;
+  bool paused_ = false;
+  void SetPaused(bool paused);
 };
 
 }  // namespace sk

@@ -24,6 +24,9 @@ void AudioManager::Awake() {
     source->pitch = s.pitch;
     source->loop = s.loop;
   }
+  // The music runs from the first scene for the whole run; Play ignores its
+  // name, so this is the one place that starts it.
+  if (AudioSource* theme = themeSource.Get()) theme->Play();
 }
 
 Sound* AudioManager::Find(const std::string& name) {

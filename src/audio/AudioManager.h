@@ -16,7 +16,8 @@ class AudioManager : public Component {
  public:
   /// The table, in content order.
   std::vector<Sound> sounds;
-  /// Source of the entry named "Theme", set when the instance wakes.
+  /// Source of the entry named "Theme", set and started (with its loop flag
+  /// and volume) when the instance wakes.
   Ref<AudioSource> themeSource;
   /// The one live instance; reads null once it is destroyed.
   static inline Ref<AudioManager> instance;

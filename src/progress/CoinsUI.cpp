@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "platform/clients/Clients.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -31,6 +32,18 @@ Tween Resize(TweenSystem& tw, RectTransform* rt, const Vector2& to, float durati
 
 void CoinsUI::Start() {
   if (Text* label = coinsText.Get()) coinsTextRT = label->GetComponent<RectTransform>();
+  if (playOnStart) StartCoroutine(DelayedShower());
+}
+
+Routine CoinsUI::DelayedShower() {
+  if (startDelay > 0.0f) co_await WaitForSeconds(startDelay);
+  // A full-screen ad shown with the win panel (it opens a few frames later)
+  // hides it: the shower waits for the player to close it.
+  if (Clients::Of(world()).ads.cardShowing()) {
+    while (Clients::Of(world()).ads.cardShowing()) co_await NextFrame();
+    if (startDelay > 0.0f) co_await WaitForSeconds(startDelay);
+  }
+  InstantiateCoins();
 }
 
 void CoinsUI::InstantiateCoins() {

@@ -7,6 +7,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/ObjectTemplate.h"
+#include "platform/core/Routine.h"
 
 namespace sk {
 
@@ -23,6 +24,11 @@ class CoinsUI : public Component {
   int coinsNumber = 100;
   /// The counter the coins add to; its text must be a decimal integer.
   Ref<Text> coinsText;
+  /// Content: start one shower startDelay seconds after the component starts
+  /// (a panel that holds it starts it by being shown) and no full-screen ad
+  /// covers the screen.
+  bool playOnStart = false;
+  float startDelay = 0.0f;
 
   void Start() override;
   /// Starts one shower of coinsNumber coins (all created in this call).
@@ -32,6 +38,7 @@ class CoinsUI : public Component {
   void IncrementText(int value);
 
  private:
+  Routine DelayedShower();
   Ref<RectTransform> coinsTextRT;
 };
 

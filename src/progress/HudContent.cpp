@@ -59,7 +59,9 @@ void RegisterHudComponents(ComponentRegistry& registry) {
   registry.Add<CoinsUI>("CoinsUI")
       .Field("coinPrefab", &CoinsUI::coinPrefab)
       .Field("coinsNumber", &CoinsUI::coinsNumber)
-      .Field("coinsText", &CoinsUI::coinsText);
+      .Field("coinsText", &CoinsUI::coinsText)
+      .Field("playOnStart", &CoinsUI::playOnStart)
+      .Field("startDelay", &CoinsUI::startDelay);
 }
 
 }  // namespace sk

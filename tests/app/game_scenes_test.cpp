@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -9,8 +10,10 @@
 #include "app/GameScenes.h"
 #include "app/GameSetup.h"
 #include "app/LevelEndings.h"
+#include "enemies/Enemy.h"
 #include "level/GameManager.h"
 #include "level/PlatformManager.h"
+#include "platform/animation/Animator.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/core/Log.h"
 #include "platform/files/DataFolder.h"
@@ -128,6 +131,27 @@ TEST(LevelEndings, EachLevelEndingIsReportedOnceInItsFrame) {
   world.Frame(1.0f / 60.0f);
   EXPECT_EQ(endings, (std::vector<bool>{true, false}));
   EXPECT_EQ(watch->endings(), 2);
+}
+
+// Level number 1: its second platform's four enemies wait while the first one plays.
+TEST(GameScenes, WaitingEnemiesOfLevelOneIdleOutOfStep) {
+  GameWorld g;
+  World& world = *g.world;
+  InstallGameScenes(world, Content(), Load("templates/levels/level_2.json"));
+  world.LoadSceneNow(0);
+  for (int i = 0; i < 60; ++i) world.Frame(1.0f / 60.0f);
+  std::vector<float> idleTimes;
+  for (Enemy* e : world.FindObjectsOfType<Enemy>()) {
+    Animator* a = e->anim.Get();
+    ASSERT_NE(a, nullptr);
+    if (a->currentStateName() == "Idle") idleTimes.push_back(std::fmod(a->normalizedTime(), 1.0f));
+  }
+  ASSERT_GE(idleTimes.size(), 4u) << "four enemies wait on the second platform";
+  // Each started at its own random point; the start's "idle" trigger must not
+  // have put them all back to 0.
+  for (size_t i = 0; i < idleTimes.size(); ++i)
+    for (size_t j = i + 1; j < idleTimes.size(); ++j)
+      EXPECT_GT(std::abs(idleTimes[i] - idleTimes[j]), 1e-3f) << i << " and " << j;
 }
 
 }  // namespace

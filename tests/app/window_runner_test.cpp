@@ -9,7 +9,11 @@
 
 #include "app/WindowRunner.h"
 #include "app/WindowSize.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/camera/Screen.h"
+#include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/input/SdlInput.h"
 #include "platform/render/Window.h"
@@ -199,6 +203,87 @@ TEST_F(WindowRunnerTest, PointerEventsReachTheGameInScreenPixelsAndFollowResizes
   EXPECT_EQ(seen[1], Vector3(0, 2 * kHeight - 1, 0)) << "the top row of the grown window";
   EXPECT_FALSE(held[1]);
   EXPECT_EQ(screenHeight[1], 2 * kHeight);
+}
+
+TEST(WindowRunnerPause, BackgroundAndForegroundEventsPauseAndResume) {
+  auto window = [](Uint8 id) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = id;
+    return e;
+  };
+  auto plain = [](Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    return e;
+  };
+  const struct {
+    const char* name;
+    SDL_Event event;
+    int change;
+  } cases[] = {
+      {"focus lost", window(SDL_WINDOWEVENT_FOCUS_LOST), -1},
+      {"minimised", window(SDL_WINDOWEVENT_MINIMIZED), -1},
+      {"hidden", window(SDL_WINDOWEVENT_HIDDEN), -1},
+      {"app to the background", plain(SDL_APP_WILLENTERBACKGROUND), -1},
+      {"focus gained", window(SDL_WINDOWEVENT_FOCUS_GAINED), 1},
+      {"restored", window(SDL_WINDOWEVENT_RESTORED), 1},
+      {"app to the foreground", plain(SDL_APP_DIDENTERFOREGROUND), 1},
+      {"a press on the window", plain(SDL_MOUSEBUTTONDOWN), 1},
+      {"a pointer motion", plain(SDL_MOUSEMOTION), 0},
+      {"a resize", window(SDL_WINDOWEVENT_SIZE_CHANGED), 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WindowRunner::PauseChange(&c.event), c.change) << c.name;
+}
+
+TEST_F(WindowRunnerTest, LosingFocusHoldsGameTimeAndSoundUntilTheWindowComesBack) {
+  AudioSystem* audio = world.AddSystem(std::make_unique<AudioSystem>(AudioSystem::Mode::Headless));
+  std::vector<int16_t> pcm(22050, 4000);
+  AudioSource* music = world.CreateGameObject("music")->AddComponent<AudioSource>();
+  music->clip = AudioClip::FromSamples("hum", 22050, 1, std::move(pcm));
+  music->loop = true;
+  music->Play();
+  Log::StartCapture();
+  SDL_Event lost{}, gained{};
+  lost.type = gained.type = SDL_WINDOWEVENT;
+  lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  gained.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  WindowRunner* self = nullptr;
+  bool sawPause = false;
+  float musicAtPause = -1.0f;
+  double gameAtPause = -1.0;
+  // The clock is read once per pass of the loop, paused or not: the focus
+  // goes after the 4th read and comes back at the 14th (ten paused passes).
+  int reads = 0;
+  auto clock = [&]() {
+    ++reads;
+    if (reads == 4) Push(lost);
+    if (reads == 10) {
+      sawPause = self->paused() && audio->paused();
+      musicAtPause = music->time();
+      gameAtPause = world.time().timeDouble();
+    }
+    if (reads == 14) Push(gained);
+    return reads / 60.0;
+  };
+  const double frame = 1.0 / 60.0;
+  WindowRunner runner(world, *window, input, std::nullopt, 8 * frame, clock);
+  self = &runner;
+  EXPECT_EQ(runner.Run(), WindowRunner::StopReason::SimSeconds);
+  Log::StopCapture();
+  EXPECT_TRUE(sawPause);
+  EXPECT_NEAR(gameAtPause, 4 * frame, 1e-5) << "no frame ran while in the background";
+  EXPECT_NEAR(musicAtPause, 4 * frame, 2e-3);
+  EXPECT_EQ(runner.frames(), 8);
+  EXPECT_GE(reads, 18);
+  // Ten clock reads (1/6 s) passed in the background; the game saw none of them.
+  EXPECT_NEAR(world.time().timeDouble(), 8 * frame, 1e-5);
+  EXPECT_NEAR(music->time(), 8 * frame, 2e-3);
+  EXPECT_TRUE(music->isPlaying());
+  EXPECT_FALSE(runner.paused());
+  EXPECT_FALSE(audio->paused());
+  EXPECT_EQ(Log::CountContaining("Paused: the game went to the background"), 1);
+  EXPECT_EQ(Log::CountContaining("Resumed"), 1);
 }
 
 TEST(WindowSize, APortraitWindowShrinksToFitASmallerDisplayKeepingItsShape) {

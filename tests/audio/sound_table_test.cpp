@@ -75,7 +75,7 @@ TEST_F(SoundTable, WakingGivesEveryEntryItsOwnConfiguredSource) {
     EXPECT_EQ(s.source->volume, s.volume);
     EXPECT_EQ(s.source->pitch, s.pitch);
     EXPECT_EQ(s.source->loop, s.loop);
-    EXPECT_FALSE(s.source->isPlaying());
+    EXPECT_EQ(s.source->isPlaying(), s.name == "Theme") << "only the music starts by itself";
   }
   EXPECT_EQ(m->themeSource.Get(), m->sounds[1].source.Get());
 }
@@ -106,8 +106,8 @@ TEST_F(SoundTable, LookupsPlayOrStopOnlyTheFirstExactMatch) {
     std::vector<Sound> table;
     for (auto& n : c.table) table.push_back(Entry(n));
     AudioManager* m = MakeManager(w, table);
-    if (c.stop)
-      for (Sound& s : m->sounds) s.source->Play();
+    // Every entry starts from a known state (the music starts by itself).
+    for (Sound& s : m->sounds) c.stop ? s.source->Play() : s.source->Stop();
     w.Frame(kFrame);
     Log::ClearCaptured();
     if (c.stop)
@@ -143,6 +143,27 @@ TEST_F(SoundTable, EntriesPlayTogetherAndAReplayRestarts) {
   EXPECT_TRUE(m->sounds[0].source->isPlaying());
   world.Run(0.2f);
   EXPECT_FALSE(m->sounds[0].source->isPlaying());
+}
+
+TEST_F(SoundTable, ThemeStartsWithTheTableLoopsAtItsVolumeAndStopsOnRequest) {
+  AudioManager* m =
+      MakeManager(world, {Entry("ArrowGo", 0.5f), Entry("Theme", 0.5f, 0.35f, 1.0f, true)});
+  AudioSource* theme = m->themeSource.Get();
+  ASSERT_NE(theme, nullptr);
+  world.Run(1.3f);  // past two ends of the clip
+  EXPECT_TRUE(theme->isPlaying());
+  EXPECT_FALSE(m->sounds[0].source->isPlaying());
+  EXPECT_EQ(theme->volume, 0.35f);
+  const double loud = MixEnergy();
+  EXPECT_GT(loud, 1.0);
+  theme->volume = 1.0f;
+  world.Frame(kFrame);
+  EXPECT_GT(MixEnergy(), 2.0 * loud) << "the mix carries the entry's volume";
+  m->Stop("Theme");
+  world.Frame(kFrame);
+  world.Frame(kFrame);
+  EXPECT_FALSE(theme->isPlaying());
+  EXPECT_EQ(MixEnergy(), 0.0);
 }
 
 TEST_F(SoundTable, OneInstanceSurvivesReloadsAndKeepsPlaying) {

@@ -8,6 +8,7 @@
 #include "hud_fixture.h"
 #include "platform/camera/Screen.h"
 #include "platform/ui/Ui.h"
+#include "progress/CoinsUI.h"
 #include "progress/SaveFile.h"
 #include "services/Admob.h"
 
@@ -127,6 +128,74 @@ TEST_F(Panels, AWinPaysTheScoreIntoTheSaveFileBeforeThePanelHasFadedIn) {
     EXPECT_LT(panel->alpha, 1.0f);
     Seconds(0.1f);
     EXPECT_EQ(panel->alpha, 1.0f);
+    clients->ads.Close();
+    world.Destroy(ui->gameObject());
+    if (ads) world.Destroy(ads);
+    world.Frame(kFrame);
+    SaveData::data = PlayerData{};
+  }
+}
+
+TEST_F(Panels, TheWinPanelsCoinShowerLandsAndCountsUpToItsTotal) {
+  struct Case {
+    const char* name;
+    bool adUp;  // an interstitial over the panel: the shower waits for it
+  };
+  for (const Case& c : {Case{"no ad", false}, Case{"ad closed after 1 s", true}}) {
+    SCOPED_TRACE(c.name);
+    GameObject* ads = nullptr;
+    if (c.adUp) (ads = world.CreateGameObject("Admob"))->AddComponent<Admob>();
+    UIManager* ui = StartHud(2, 0);
+    Seconds(2.0f);  // the interstitial has loaded
+    ui->AddScore(40);
+    CoinsUI* shower = ui->winPanel->gameObject()->GetComponentInChildren<CoinsUI>(true);
+    ASSERT_NE(shower, nullptr);
+    Text* counter = shower->coinsText.Get();
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->text, "0");
+    Transform* coins = shower->transform();
+    const int own = coins->childCount();  // the counter and its icon
+    ui->Win();
+    // Nothing else draws from the generator in this scene: a twin of it,
+    // taken before the shower, gives every coin's value (its eighth draw).
+    Random twin = world.random();
+    if (c.adUp) {
+      Seconds(0.2f);
+      ASSERT_TRUE(clients->ads.cardShowing());
+      Seconds(0.8f);
+      EXPECT_EQ(coins->childCount(), own) << "no coins under the ad";
+      clients->ads.Close();
+      twin = world.random();
+    }
+    int total = 0;
+    for (int i = 0; i < shower->coinsNumber; ++i) {
+      for (int k = 0; k < 7; ++k) twin.value();
+      total += static_cast<int>(twin.Range(10.0f, 90.0f));
+    }
+    int most = 0, shown = 0;
+    Vector2 rest{0.0f};
+    bool restSeen = false;
+    for (int f = 0; f < 180; ++f) {
+      world.Frame(kFrame);
+      most = std::max(most, coins->childCount() - own);
+      const int now = std::stoi(counter->text);
+      EXPECT_GE(now, shown);
+      shown = now;
+      // A coin in its last third rests where the template puts it.
+      for (int i = own; i < coins->childCount() && !restSeen; ++i) {
+        auto* rt = coins->GetChild(i)->gameObject()->GetComponent<RectTransform>();
+        if (rt && rt->anchoredPosition.y > -1.0f && shown > 0) {
+          rest = rt->anchoredPosition;
+          restSeen = true;
+        }
+      }
+    }
+    EXPECT_EQ(most, shower->coinsNumber) << "all coins fly at once";
+    EXPECT_EQ(coins->childCount(), own) << "every coin landed";
+    EXPECT_EQ(shown, total);
+    EXPECT_TRUE(restSeen);
+    EXPECT_NEAR(rest.x, -90.0f, 0.5f);  // the counter's coin icon
+    EXPECT_EQ(ui->coinsOwned->text, "40") << "the shower does not touch the saved coins";
     clients->ads.Close();
     world.Destroy(ui->gameObject());
     if (ads) world.Destroy(ads);

@@ -43,7 +43,9 @@ TEST_F(StartupTest, EverySceneStartConfiguresAndStartsTheClientsAgain) {
     EXPECT_EQ(analytics.startCount(), i);
     EXPECT_EQ(clients.attribution.startCount(), i);
   }
-  EXPECT_EQ(Log::CountContaining("Analytics: started"), 3);
+  // Restarted on every scene, but each stand-in says so once per run.
+  EXPECT_EQ(Log::CountContaining("Analytics: started"), 1);
+  EXPECT_EQ(Log::CountContaining("Attribution: started"), 1);
 }
 
 TEST_F(StartupTest, StartedAnalyticsRecordsTheLevelEventsInTheDataFolder) {

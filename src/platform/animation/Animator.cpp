@@ -163,6 +163,8 @@ void Animator::CheckTransitions() {
     }
     if (!ok) continue;
     if (trig >= 0) triggers_[static_cast<size_t>(trig)] = 0;
+    // Already there: keep the state's own time (and so its random start).
+    if (tr.from < 0 && tr.to == state_ && !tr.canTransitionToSelf) return;
     StartState(tr.to, 0.0f, tr.duration);
     return;  // one transition per frame
   }

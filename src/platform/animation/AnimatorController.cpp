@@ -171,6 +171,11 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(const nlo
           return fail(where + "/duration", "a number of seconds >= 0");
         tr.duration = t["duration"].get<float>();
       }
+      if (t.contains("canTransitionToSelf")) {
+        if (!t["canTransitionToSelf"].is_boolean())
+          return fail(where + "/canTransitionToSelf", "true or false");
+        tr.canTransitionToSelf = t["canTransitionToSelf"].get<bool>();
+      }
       if (tr.trigger.empty() && tr.conditions.empty() && tr.exitTime < 0)
         return fail(where, "a trigger, conditions or an exitTime (else it fires every frame)");
       c->transitions.push_back(tr);

@@ -41,6 +41,9 @@ struct AnimatorTransition {
   float exitTime = -1.0f;
   /// Cross-fade seconds.
   float duration = 0.15f;
+  /// False: a transition from any state does not restart the state it leads
+  /// to when the animator is already there; its trigger is used up all the same.
+  bool canTransitionToSelf = true;
 };
 
 class AnimatorController {

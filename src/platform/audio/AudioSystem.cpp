@@ -3,8 +3,11 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <unordered_map>
 
 #include "platform/audio/AudioClip.h"
@@ -16,7 +19,44 @@ namespace sk {
 
 namespace {
 constexpr int kChunkFrames = AudioSystem::kMixRate / 4;
-}
+
+// The sound libraries below OpenAL (ALSA, PulseAudio clients) print straight to
+// stderr while a device is being opened. Only then, stderr goes to a scratch
+// file and its lines come back as debug lines of our log.
+class StderrToDebugLog {
+ public:
+  StderrToDebugLog() {
+    std::fflush(stderr);
+    scratch_ = std::tmpfile();
+    saved_ = scratch_ ? dup(STDERR_FILENO) : -1;
+    if (saved_ >= 0 && dup2(fileno(scratch_), STDERR_FILENO) < 0) {
+      close(saved_);
+      saved_ = -1;
+    }
+  }
+  ~StderrToDebugLog() {
+    if (saved_ >= 0) {
+      std::fflush(stderr);
+      dup2(saved_, STDERR_FILENO);
+      close(saved_);
+      std::rewind(scratch_);
+      char line[512];
+      while (std::fgets(line, sizeof line, scratch_)) {
+        std::string text(line);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        if (!text.empty()) Log::Debug("Audio library: " + text);
+      }
+    }
+    if (scratch_) std::fclose(scratch_);
+  }
+  StderrToDebugLog(const StderrToDebugLog&) = delete;
+  StderrToDebugLog& operator=(const StderrToDebugLog&) = delete;
+
+ private:
+  std::FILE* scratch_ = nullptr;
+  int saved_ = -1;
+};
+}  // namespace
 
 struct AudioSystem::Impl {
   ALCdevice* device = nullptr;
@@ -83,7 +123,15 @@ struct AudioSystem::Impl {
 };
 
 AudioSystem::AudioSystem(Mode mode) : impl_(std::make_unique<Impl>()) {
-  if (mode == Mode::Device && impl_->OpenDevice()) {
+  // OpenAL Soft reads its log level once, at its first call; the player is told
+  // what matters in our own line below. A level set by the user is kept.
+  setenv("ALSOFT_LOGLEVEL", "0", 0);
+  bool opened = false;
+  if (mode == Mode::Device) {
+    StderrToDebugLog quiet;
+    opened = impl_->OpenDevice();
+  }
+  if (opened) {
     const ALCchar* name = alcGetString(impl_->device, ALC_DEVICE_SPECIFIER);
     Log::Info(std::string("Audio: playing on ") + (name ? name : "the default sound device"));
   } else if (impl_->OpenLoopback()) {
@@ -191,6 +239,31 @@ void AudioSystem::Unregister(AudioSource* source) {
   if (it != v.end()) {
     *it = v.back();
     v.pop_back();
+  }
+}
+
+void AudioSystem::SetPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  if (!impl_->context || impl_->renderSamples) return;
+  if (alcIsExtensionPresent(impl_->device, "ALC_SOFT_pause_device")) {
+    auto pause = reinterpret_cast<LPALCDEVICEPAUSESOFT>(
+        alcGetProcAddress(impl_->device, "alcDevicePauseSOFT"));
+    auto resume = reinterpret_cast<LPALCDEVICERESUMESOFT>(
+        alcGetProcAddress(impl_->device, "alcDeviceResumeSOFT"));
+    if (pause && resume) {
+      paused ? pause(impl_->device) : resume(impl_->device);
+      return;
+    }
+  }
+  // No device pause: the sources themselves, only those that were playing.
+  MakeCurrent();
+  for (AudioSource* s : impl_->sources) {
+    if (!s->id_) continue;
+    ALint state = 0;
+    alGetSourcei(s->id_, AL_SOURCE_STATE, &state);
+    if (paused && state == AL_PLAYING) alSourcePause(s->id_);
+    if (!paused && state == AL_PAUSED) alSourcePlay(s->id_);
   }
 }
 

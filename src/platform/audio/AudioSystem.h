@@ -37,6 +37,11 @@ class AudioSystem : public WorldSystem {
   std::span<const float> lastMix() const;
   /// Sample frames mixed into the loopback device since it opened.
   int64_t mixedFrames() const;
+  /// Holds every sound where it is (the app is in the background) or lets
+  /// them go on. A device stops mixing; the loopback mix already follows game
+  /// time, which stops with the game.
+  void SetPaused(bool paused);
+  bool paused() const { return paused_; }
   /// OpenAL sources currently held by audio sources of this world.
   size_t sourceCount() const;
 
@@ -61,6 +66,7 @@ class AudioSystem : public WorldSystem {
   void Unregister(AudioSource* source);
 
   std::unique_ptr<Impl> impl_;
+  bool paused_ = false;
 };
 
 }  // namespace sk

@@ -26,8 +26,10 @@ void AnalyticsClient::Builder::Build(const std::string& apiKey) {
   client_.logEnabled_ = log_;
   client_.logLevel_ = level_;
   client_.started_ = true;
+  // Every scene start restarts the client; the log says so once per run.
+  if (log_ && client_.startCount_ == 0)
+    Log::Info("Analytics: started" + std::string(apiKey.empty() ? " without a key" : ""));
   ++client_.startCount_;
-  if (log_) Log::Info("Analytics: started" + std::string(apiKey.empty() ? " without a key" : ""));
 }
 
 RecordStatus AnalyticsClient::LogEvent(const std::string& name) {

@@ -9,7 +9,8 @@ void AttributionClient::Start(bool debug, const std::string& developerKey,
   debug_ = debug;
   developerKey_ = developerKey;
   appId_ = appId;
-  ++startCount_;
+  // Every scene start restarts the client; the log says so once per run.
+  if (startCount_++ > 0) return;
   std::string line = "Attribution: started";
   if (debug) line += " in debug mode";
   if (developerKey.empty()) line += " without a developer key";

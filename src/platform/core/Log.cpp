@@ -43,10 +43,14 @@ State& S() {
 
 }  // namespace
 
+void Log::Debug(const std::string& text) { S().logger->debug(fmt::runtime("{}"), text); }
 void Log::Info(const std::string& text) { S().logger->info(fmt::runtime("{}"), text); }
 void Log::Warning(const std::string& text) { S().logger->warn(fmt::runtime("{}"), text); }
 void Log::Error(const std::string& text) { S().logger->error(fmt::runtime("{}"), text); }
 void Log::SetQuiet(bool quiet) { S().err->set_level(quiet ? spdlog::level::off : spdlog::level::trace); }
+void Log::SetVerbose(bool verbose) {
+  S().logger->set_level(verbose ? spdlog::level::debug : spdlog::level::info);
+}
 void Log::StartCapture() {
   S().capture->lines.clear();
   S().capture->capturing = true;

@@ -7,11 +7,15 @@ namespace sk {
 
 class Log {
  public:
+  /// Detail for developers; shown (and captured) only after SetVerbose(true).
+  static void Debug(const std::string& text);
   static void Info(const std::string& text);
   static void Warning(const std::string& text);
   static void Error(const std::string& text);
   /// Silences stderr (tests and benchmarks that only read the capture).
   static void SetQuiet(bool quiet);
+  /// Lets debug lines through to stderr and the capture.
+  static void SetVerbose(bool verbose);
 
   /// Collects every line from now on, formatted as on stderr ("[info] text").
   static void StartCapture();

@@ -99,9 +99,10 @@ void FrameBuilder::Visit(Transform* t, float groupAlpha, FrameDrawList& out) {
     Component* c = owned.get();
     if (!c->enabled) continue;
     if (auto* img = dynamic_cast<Image*>(c)) {
-      AppendImage(*img, RectOf(go, screen_), groupAlpha, out.ui);
+      AppendImage(*img, RectOf(go, screen_), groupAlpha, out.ui, CanvasScaleOf(go, screen_));
     } else if (auto* txt = dynamic_cast<Text*>(c)) {
-      AppendText(*txt, RectOf(go, screen_), groupAlpha, *fonts_, out.ui);
+      AppendText(*txt, RectOf(go, screen_), groupAlpha, *fonts_, out.ui,
+                 CanvasScaleOf(go, screen_));
     } else if (!view_) {
       continue;
     } else if (auto* mr = dynamic_cast<MeshRenderer*>(c)) {

@@ -205,6 +205,7 @@ void GlRenderer::Impl::SetMaterial(const Material& m, bool ground) {
   glUniform1f(lit["uMetallic"], m.metallic);
   glUniform1i(lit["uUnlit"], m.unlit ? 1 : 0);
   glUniform1i(lit["uGround"], ground ? 1 : 0);
+  glUniform3f(lit["uPattern"], static_cast<float>(m.pattern), m.patternScale, m.patternStrength);
 }
 
 bool GlRenderer::Impl::DrawMeshWith(gl::Program& p, const PrimitiveMesh& mesh,
@@ -367,6 +368,9 @@ bool GlRenderer::DrawGround(const FrameDrawList& f) {
   Material ground;
   ground.color = f.environment.groundColor;
   ground.smoothness = 0.05f;
+  ground.pattern = SurfacePattern::Noise;
+  ground.patternScale = 2.5f;
+  ground.patternStrength = 0.14f;
   gl::Program& lit = *m.litp;
   lit.Use();
   m.SetMaterial(ground, true);

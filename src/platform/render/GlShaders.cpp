@@ -64,6 +64,7 @@ uniform float uSmoothness;
 uniform float uMetallic;
 uniform int uUnlit;
 uniform int uGround;
+uniform vec3 uPattern;  // kind (0 none, 1 noise, 2 planks, 3 bricks), cell size, strength
 uniform vec3 uEye;
 uniform int uHasSun;
 uniform vec3 uSunDir;
@@ -103,8 +104,45 @@ float sunShadow(float ndl) {
 #endif
 }
 
+float hash2(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float vnoise(vec2 p) {
+  vec2 i = floor(p);
+  vec2 f = fract(p);
+  f = f * f * (3.0 - 2.0 * f);
+  return mix(mix(hash2(i), hash2(i + vec2(1.0, 0.0)), f.x),
+             mix(hash2(i + vec2(0.0, 1.0)), hash2(i + vec2(1.0, 1.0)), f.x), f.y);
+}
+// Brightness factor of the surface detail: the pattern is laid on the plane
+// the surface faces most (floors xz, walls xy or zy), one cell per uPattern.y.
+float surfaceDetail(vec3 pos, vec3 n) {
+  vec3 an = abs(n);
+  vec2 uv = an.y > max(an.x, an.z) ? pos.xz : (an.x > an.z ? pos.zy : pos.xy);
+  uv /= uPattern.y;
+  float s = 0.0;  // about -1..1
+  if (uPattern.x < 1.5) {
+    s = (vnoise(uv) * 0.6 + vnoise(uv * 3.7 + 11.0) * 0.4) * 2.0 - 1.0;
+  } else if (uPattern.x < 2.5) {
+    float row = floor(uv.y);
+    float fy = fract(uv.y);
+    float seam = 1.0 - smoothstep(0.0, 0.07, fy) * smoothstep(1.0, 0.93, fy);
+    float grain = vnoise(vec2(uv.x * 0.7 + row * 13.0, fy * 6.0)) * 2.0 - 1.0;
+    s = 0.5 * (hash2(vec2(row, 7.0)) * 2.0 - 1.0) + 0.35 * grain - 1.4 * seam;
+  } else {
+    float row = floor(uv.y * 2.0);
+    vec2 b = vec2(uv.x + 0.5 * mod(row, 2.0), uv.y * 2.0);
+    vec2 f = fract(b);
+    float inside = smoothstep(0.0, 0.04, f.x) * smoothstep(1.0, 0.96, f.x) *
+                   smoothstep(0.0, 0.08, f.y) * smoothstep(1.0, 0.92, f.y);
+    s = 0.5 * (hash2(floor(b)) * 2.0 - 1.0) + 0.3 * (vnoise(uv * 5.0) * 2.0 - 1.0) -
+        1.4 * (1.0 - inside);
+  }
+  float fade = 1.0 - smoothstep(30.0, 90.0, length(uEye - pos));
+  return max(0.0, 1.0 + uPattern.z * s * fade);
+}
+
 void main() {
   vec3 base = toLinear(uColor.rgb);
+  if (uPattern.x > 0.5) base *= surfaceDetail(vWorldPos, normalize(vNormal));
   if (uGround == 1) {
     // Large soft tiles show motion and distance without noise.
     vec2 tile = floor(vWorldPos.xz / 4.0);
@@ -309,6 +347,13 @@ void main() {
     float t = max(1.5, 0.09 * m);
     float bars = min(box(vLocal, vec2(m, t), t), box(vLocal, vec2(t, m), t));
     d = max(bars, -box(vLocal, vec2(0.32 * m), 0.0));
+  } else if (uShape == 4) {
+    // Starburst: twelve spikes of two lengths over the rect's ellipse.
+    vec2 q = vLocal / max(extent, vec2(1.0));
+    float spikes = fract(atan(q.y, q.x) * 1.9099 + 0.25);
+    float tip = mod(floor(atan(q.y, q.x) * 1.9099 + 0.25), 2.0) < 1.0 ? 1.0 : 0.84;
+    float edge = mix(0.66, tip, 1.0 - abs(spikes * 2.0 - 1.0));
+    d = (length(q) - edge) * m;
   } else {
     d = box(vLocal, extent, clamp(uRadius, 0.0, m));
   }

@@ -60,10 +60,28 @@ std::shared_ptr<const Material> Material::FromJson(const std::string& text, cons
     } else if (key == "unlit") {
       if (!v.is_boolean()) return fail("/unlit", "a bool (true or false)");
       m->unlit = v.get<bool>();
+    } else if (key == "pattern") {
+      const std::string name = v.is_string() ? v.get<std::string>() : "";
+      if (name == "none")
+        m->pattern = SurfacePattern::None;
+      else if (name == "noise")
+        m->pattern = SurfacePattern::Noise;
+      else if (name == "planks")
+        m->pattern = SurfacePattern::Planks;
+      else if (name == "bricks")
+        m->pattern = SurfacePattern::Bricks;
+      else
+        return fail("/pattern", "one of \"none\", \"noise\", \"planks\", \"bricks\"");
+    } else if (key == "patternScale") {
+      if (!v.is_number() || v.get<float>() <= 0.0f)
+        return fail("/patternScale", "a number of world units above 0");
+      m->patternScale = v.get<float>();
+    } else if (key == "patternStrength") {
+      if (!ReadUnit(v, m->patternStrength)) return fail("/patternStrength", "a number from 0 to 1");
     } else {
-      return fail(
-          "/" + key,
-          "one of the keys name, color, emission, smoothness, metallic, transparent, unlit");
+      return fail("/" + key,
+                  "one of the keys name, color, emission, smoothness, metallic, transparent, "
+                  "unlit, pattern, patternScale, patternStrength");
     }
   }
   if (!j.contains("color")) return fail("/color", "a \"color\" [r, g, b, a]");

@@ -3,12 +3,16 @@
 // are shared, immutable assets; renderers hold them by pointer and the game
 // swaps whole material references, so two materials are the same only when
 // they are the same object.
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "platform/core/Transform.h"
 
 namespace sk {
+
+/// Shading detail drawn over a material's colour, from its world position.
+enum class SurfacePattern : uint8_t { None, Noise, Planks, Bricks };
 
 class Material {
  public:
@@ -25,9 +29,17 @@ class Material {
   bool transparent = false;
   /// Ignores lights (flat colour plus emission): effects, markers.
   bool unlit = false;
+  /// Detail over the colour: soft noise, horizontal boards or brick courses,
+  /// one cell per patternScale world units, darkening or lightening by up to
+  /// patternStrength (0..1). It fades out with distance before it can alias.
+  SurfacePattern pattern = SurfacePattern::None;
+  float patternScale = 1.0f;
+  float patternStrength = 0.25f;
 
   /// Parses a material file ({"name", "color", "emission", "smoothness",
-  /// "metallic", "transparent", "unlit"}, all optional but "color"). Null with
+  /// "metallic", "transparent", "unlit", "pattern" ("none", "noise",
+  /// "planks", "bricks"), "patternScale", "patternStrength"}, all optional
+  /// but "color"). Null with
   /// error "<file>: <json path>: expected <what>" on bad input.
   static std::shared_ptr<const Material> FromJson(const std::string& text, const std::string& file,
                                                   std::string& error);

@@ -1,6 +1,7 @@
 #include "platform/render/RenderContent.h"
 
 #include "platform/content/ComponentRegistry.h"
+#include "platform/render/BlobShadow.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
@@ -106,6 +107,12 @@ void RegisterRenderComponents(ComponentRegistry& r) {
     AddMaterials(b);
     AddEnabled(b);
   }
+  r.Add<BlobShadow>("BlobShadow")
+      .Field("target", &BlobShadow::target)
+      .Field("restHeight", &BlobShadow::restHeight)
+      .Field("shrinkPerUnit", &BlobShadow::shrinkPerUnit)
+      .Field("fadePerUnit", &BlobShadow::fadePerUnit)
+      .Field("growWhenLow", &BlobShadow::growWhenLow);
   {
     auto b = r.Add<Light>("Light");
     b.Field("lightType", &Light::type)

@@ -1,7 +1,11 @@
 #include "platform/ui/Ui.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
+#include "platform/ui/WorldAnchor.h"
 
 namespace sk {
 
@@ -12,11 +16,43 @@ float CanvasGroup::EffectiveAlpha() const {
   return a;
 }
 
+float CanvasScaler::ScaleFactor(const Vector2& screen) const {
+  if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || screen.x <= 0.0f ||
+      screen.y <= 0.0f)
+    return 1.0f;
+  const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+  const float logW = std::log2(screen.x / referenceResolution.x);
+  const float logH = std::log2(screen.y / referenceResolution.y);
+  return std::exp2(logW + (logH - logW) * match);
+}
+
+float CanvasScaleOf(const GameObject* go, const Vector2& screen) {
+  for (const Transform* t = go->transform(); t; t = t->parent())
+    if (auto* scaler = t->gameObject()->GetComponent<CanvasScaler>())
+      return scaler->ScaleFactor(screen);
+  return 1.0f;
+}
+
 Vector4 RectTransform::ScreenRect(const Vector2& screen) const {
-  Vector4 parentRect(0.0f, 0.0f, screen.x, screen.y);
+  const float s = CanvasScaleOf(gameObject(), screen);
+  return LayoutRect(screen / s) * s;
+}
+
+Vector2 RectTransform::ScreenPivot(const Vector2& screen) const {
+  const Vector4 r = ScreenRect(screen);
+  return Vector2(r.x, r.y) + Vector2(r.z, r.w) * pivot;
+}
+
+void RectTransform::PlacePivotAt(const Vector2& point, const Vector2& screen) {
+  const float s = CanvasScaleOf(gameObject(), screen);
+  anchoredPosition += (point - ScreenPivot(screen)) / s;
+}
+
+Vector4 RectTransform::LayoutRect(const Vector2& canvas) const {
+  Vector4 parentRect(0.0f, 0.0f, canvas.x, canvas.y);
   for (Transform* p = transform()->parent(); p; p = p->parent())
     if (auto* pr = p->gameObject()->GetComponent<RectTransform>()) {
-      parentRect = pr->ScreenRect(screen);
+      parentRect = pr->LayoutRect(canvas);
       break;
     }
   Vector2 pmin(parentRect.x, parentRect.y), psize(parentRect.z, parentRect.w);
@@ -32,6 +68,13 @@ Vector4 RectTransform::ScreenRect(const Vector2& screen) const {
 
 void RegisterUiComponents(ComponentRegistry& r) {
   r.Add<CanvasGroup>("CanvasGroup").Field("alpha", &CanvasGroup::alpha);
+  r.Add<CanvasScaler>("CanvasScaler")
+      .Field("referenceResolution", &CanvasScaler::referenceResolution)
+      .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
+  r.Add<WorldAnchor>("WorldAnchor")
+      .Field("target", &WorldAnchor::target)
+      .Field("referenceScale", &WorldAnchor::referenceScale)
+      .Field("referenceDepth", &WorldAnchor::referenceDepth);
   r.Add<RectTransform>("RectTransform")
       .Field("anchorMin", &RectTransform::anchorMin)
       .Field("anchorMax", &RectTransform::anchorMax)
@@ -50,6 +93,7 @@ void RegisterUiComponents(ComponentRegistry& r) {
       .Field("fontSize", &Text::fontSize)
       .Field("alignment", &Text::alignment)
       .Field("bold", &Text::bold)
+      .Field("bakeSize", &Text::bakeSize)
       .Field("shadowColor", &Text::shadowColor)
       .Field("shadowOffset", &Text::shadowOffset);
   r.Add<Button>("Button")

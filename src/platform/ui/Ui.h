@@ -22,6 +22,24 @@ class CanvasGroup : public Component {
   float EffectiveAlpha() const;
 };
 
+/// Scales a screen layer authored at referenceResolution to the screen: the
+/// factor is the geometric blend (by matchWidthOrHeight, 0 = width, 1 = height)
+/// of screen width / reference width and screen height / reference height.
+/// Rects, font sizes, corner radii and offsets below it are in reference
+/// units; anchors place them against the scaled screen's edges.
+class CanvasScaler : public Component {
+ public:
+  Vector2 referenceResolution{720.0f, 1280.0f};
+  /// 0..1.
+  float matchWidthOrHeight = 0.5f;
+  /// Reference units to screen pixels for a screen of this size.
+  float ScaleFactor(const Vector2& screenSize) const;
+};
+
+/// Pixels per layout unit for an object: the factor of the nearest
+/// CanvasScaler on it or above it, 1 without one.
+float CanvasScaleOf(const GameObject* go, const Vector2& screenSize);
+
 /// Placement of a screen-layer object in pixels (origin bottom-left, y up).
 /// The object sits at its parent's anchor point plus anchoredPosition; its
 /// size is sizeDelta. Anchor and pivot are fractions of the parent / own size.
@@ -38,6 +56,14 @@ class RectTransform : public Component {
   /// pixels for a screen of the given size, following parents' rects; the
   /// transform's local scale scales it about its pivot.
   Vector4 ScreenRect(const Vector2& screenSize) const;
+  /// The screen pixel of this rect's pivot.
+  Vector2 ScreenPivot(const Vector2& screenSize) const;
+  /// Sets anchoredPosition so that the pivot lands on the given screen pixel.
+  void PlacePivotAt(const Vector2& screenPoint, const Vector2& screenSize);
+
+ private:
+  /// The rect in layout units, within a screen of canvasSize layout units.
+  Vector4 LayoutRect(const Vector2& canvasSize) const;
 };
 
 /// A filled rectangle (optionally with a texture name), with a fill amount.
@@ -50,7 +76,8 @@ class Image : public Component {
   bool filled = false;
   /// Rounded corners in pixels, for panels and buttons.
   float cornerRadius = 0.0f;
-  /// Built-in shape: "rect", "circle", "ring", "cross" (the crosshair).
+  /// Built-in shape: "rect", "circle", "ring", "cross" (the crosshair), "burst"
+  /// (a comic-book starburst filling the rect).
   std::string shape = "rect";
 };
 
@@ -64,6 +91,9 @@ class Text : public Component {
   std::string alignment = "center";
   /// Draws with the bold face.
   bool bold = false;
+  /// Above 0: the glyphs are baked once at this size and scaled to fontSize,
+  /// for text whose size is animated (no new bake each frame).
+  float bakeSize = 0.0f;
   /// A soft copy drawn first, shadowOffset pixels away (alpha 0: none), so
   /// labels read over a bright scene.
   Color shadowColor{0, 0, 0, 0};

@@ -12,10 +12,12 @@ UiShape ParseUiShape(const std::string& name) {
   if (name == "circle") return UiShape::Circle;
   if (name == "ring") return UiShape::Ring;
   if (name == "cross") return UiShape::Cross;
+  if (name == "burst") return UiShape::Burst;
   return UiShape::Rect;
 }
 
-void AppendImage(const Image& image, const Vector4& rect, float groupAlpha, UiDrawList& out) {
+void AppendImage(const Image& image, const Vector4& rect, float groupAlpha, UiDrawList& out,
+                 float scale) {
   const float alpha = image.color.a * groupAlpha;
   const float fill = image.filled ? std::clamp(image.fillAmount, 0.0f, 1.0f) : 1.0f;
   if (alpha <= 0.0f || fill <= 0.0f || rect.z <= 0.0f || rect.w <= 0.0f) return;
@@ -24,17 +26,22 @@ void AppendImage(const Image& image, const Vector4& rect, float groupAlpha, UiDr
   item.rect = rect;
   item.color = Vector4(Vector3(image.color), alpha);
   item.shape = ParseUiShape(image.shape);
-  item.cornerRadius = std::max(0.0f, image.cornerRadius);
+  item.cornerRadius = std::max(0.0f, image.cornerRadius * scale);
   item.fill = fill;
   out.items.push_back(item);
 }
 
 void AppendText(const Text& text, const Vector4& rect, float groupAlpha, FontCache& fonts,
-                UiDrawList& out) {
+                UiDrawList& out, float scale) {
   const float alpha = text.color.a * groupAlpha;
   if (alpha <= 0.0f || text.text.empty()) return;
-  const BakedFont* font = fonts.Get(text.fontSize, text.bold);
+  const bool rescaled = text.bakeSize > 0.0f;
+  const BakedFont* font = fonts.Get((rescaled ? text.bakeSize : text.fontSize) * scale, text.bold);
   if (!font) return;
+  // Baked size to drawn size; 1 keeps glyphs on whole pixels.
+  const float q = rescaled ? text.fontSize * scale / static_cast<float>(font->pixelSize) : 1.0f;
+  if (q <= 0.0f) return;
+  const auto snap = [rescaled](float v) { return rescaled ? v : std::round(v); };
 
   std::vector<std::u32string> lines(1);
   for (char32_t c : DecodeUtf8(text.text)) {
@@ -43,8 +50,8 @@ void AppendText(const Text& text, const Vector4& rect, float groupAlpha, FontCac
     else if (c != U'\r')
       lines.back().push_back(c);
   }
-  const float lineHeight = font->lineHeight();
-  const float blockHeight = static_cast<float>(lines.size()) * lineHeight - font->lineGap;
+  const float lineHeight = font->lineHeight() * q;
+  const float blockHeight = static_cast<float>(lines.size()) * lineHeight - font->lineGap * q;
   const float top = rect.y + 0.5f * (rect.w + blockHeight);
 
   UiDrawItem item;
@@ -55,25 +62,26 @@ void AppendText(const Text& text, const Vector4& rect, float groupAlpha, FontCac
   item.firstGlyph = static_cast<uint32_t>(out.glyphs.size());
   for (size_t li = 0; li < lines.size(); ++li) {
     const std::u32string& line = lines[li];
-    const float width = font->MeasureLine(line);
+    const float width = font->MeasureLine(line) * q;
     float x = rect.x;
     if (text.alignment == "center")
       x = rect.x + 0.5f * (rect.z - width);
     else if (text.alignment == "right")
       x = rect.x + rect.z - width;
     // Whole pixels keep the baked glyphs sharp.
-    x = std::round(x);
-    const float baseline = std::round(top - font->ascent - static_cast<float>(li) * lineHeight);
+    x = snap(x);
+    const float baseline = snap(top - font->ascent * q - static_cast<float>(li) * lineHeight);
     for (size_t i = 0; i < line.size(); ++i) {
       const BakedFont::Glyph& g = font->Find(line[i]);
       if (g.x1 > g.x0 && g.y1 > g.y0) {
-        UiGlyphQuad q;
-        q.rect = Vector4(x + g.x0, baseline - g.y1, g.x1 - g.x0, g.y1 - g.y0);
-        q.uv = Vector4(g.u0, g.v0, g.u1, g.v1);
-        out.glyphs.push_back(q);
+        UiGlyphQuad quad;
+        quad.rect =
+            Vector4(x + g.x0 * q, baseline - g.y1 * q, (g.x1 - g.x0) * q, (g.y1 - g.y0) * q);
+        quad.uv = Vector4(g.u0, g.v0, g.u1, g.v1);
+        out.glyphs.push_back(quad);
       }
-      x += g.advance;
-      if (i + 1 < line.size()) x += font->Kerning(line[i], line[i + 1]);
+      x += g.advance * q;
+      if (i + 1 < line.size()) x += font->Kerning(line[i], line[i + 1]) * q;
     }
   }
   item.glyphCount = static_cast<uint32_t>(out.glyphs.size()) - item.firstGlyph;
@@ -82,7 +90,7 @@ void AppendText(const Text& text, const Vector4& rect, float groupAlpha, FontCac
   if (shadowAlpha > 0.0f) {
     UiDrawItem shadow = item;
     shadow.color = Vector4(Vector3(text.shadowColor), shadowAlpha);
-    shadow.offset = glm::round(text.shadowOffset);
+    shadow.offset = glm::round(text.shadowOffset * scale);
     out.items.push_back(shadow);
   }
   out.items.push_back(item);

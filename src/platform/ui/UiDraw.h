@@ -15,7 +15,7 @@ class FontCache;
 class Image;
 class Text;
 
-enum class UiShape : uint8_t { Rect, Circle, Ring, Cross };
+enum class UiShape : uint8_t { Rect, Circle, Ring, Cross, Burst };
 
 struct UiGlyphQuad {
   Vector4 rect;  ///< x, y of the lower-left corner, width, height, pixels
@@ -52,12 +52,15 @@ struct UiDrawList {
 /// Image::shape by name; an unknown name draws a rectangle.
 UiShape ParseUiShape(const std::string& name);
 /// Adds an image over rect; nothing when it is fully transparent or filled to 0.
-void AppendImage(const Image& image, const Vector4& rect, float groupAlpha, UiDrawList& out);
+/// scale: screen pixels per layout unit (its corner radius is in layout units).
+void AppendImage(const Image& image, const Vector4& rect, float groupAlpha, UiDrawList& out,
+                 float scale = 1.0f);
 /// Lays the text out in rect (horizontal alignment as the label says, lines
 /// centred vertically, pixel-snapped) and adds its glyphs, after its shadow
 /// when it has one; nothing for empty or transparent text or when the font
-/// is unavailable.
+/// is unavailable. The glyphs are baked at fontSize x scale pixels, so text
+/// stays sharp on a scaled screen layer.
 void AppendText(const Text& text, const Vector4& rect, float groupAlpha, FontCache& fonts,
-                UiDrawList& out);
+                UiDrawList& out, float scale = 1.0f);
 
 }  // namespace sk

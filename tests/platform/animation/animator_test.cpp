@@ -1,9 +1,10 @@
 // The animation state machine on real bones in a real world loop.
+#include "platform/animation/Animator.h"
+
 #include <gtest/gtest.h>
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "platform/animation/Animator.h"
 #include "platform/core/World.h"
 
 using namespace sk;
@@ -29,25 +30,27 @@ const char* kController = R"({
 })";
 
 struct Rig {
+  explicit Rig(const std::string& json = kController);
   World world;
   GameObject* character;
   Transform* arm;
   Transform* leg;
   Animator* anim;
-  Rig() {
-    character = world.CreateGameObject("Character");
-    auto* armature = world.CreateGameObject("Armature", character->transform());
-    arm = world.CreateGameObject("Arm", armature->transform())->transform();
-    leg = world.CreateGameObject("Leg", armature->transform())->transform();
-    std::string error;
-    auto controller = AnimatorController::FromJson(nlohmann::json::parse(kController), ".", "test", error);
-    EXPECT_TRUE(controller) << error;
-    auto a = std::make_unique<Animator>();
-    a->controller = controller;
-    anim = static_cast<Animator*>(character->AttachComponent(std::move(a)));
-  }
   float ArmZ() const { return glm::degrees(glm::roll(arm->localRotation())); }
 };
+
+Rig::Rig(const std::string& json) {
+  character = world.CreateGameObject("Character");
+  auto* armature = world.CreateGameObject("Armature", character->transform());
+  arm = world.CreateGameObject("Arm", armature->transform())->transform();
+  leg = world.CreateGameObject("Leg", armature->transform())->transform();
+  std::string error;
+  auto controller = AnimatorController::FromJson(nlohmann::json::parse(json), ".", "test", error);
+  EXPECT_TRUE(controller) << error;
+  auto a = std::make_unique<Animator>();
+  a->controller = controller;
+  anim = static_cast<Animator*>(character->AttachComponent(std::move(a)));
+}
 
 }  // namespace
 
@@ -127,5 +130,36 @@ TEST(Animator, MalformedControllersAreRefusedWithTheirPath) {
     EXPECT_FALSE(ctl) << c.json;
     EXPECT_NE(error.find(c.expect), std::string::npos) << error;
     EXPECT_EQ(error.rfind("bad.json: ", 0), 0u) << error;
+  }
+}
+
+TEST(Animator, AnyStateTransitionThatMayNotReenterLeavesTheRunningStateAlone) {
+  std::string json = kController;
+  const std::string from = R"("to": "Idle", "trigger": "idle", "duration": 0})";
+  json.replace(json.find(from), from.size(),
+               R"("to": "Idle", "trigger": "idle", "duration": 0, "canTransitionToSelf": false})");
+  for (bool mayReenter : {true, false}) {
+    SCOPED_TRACE(mayReenter);
+    Rig rig(mayReenter ? std::string(kController) : json);
+    rig.anim->Play("Idle", 0.3f);
+    rig.world.Frame(0.1f);
+    rig.anim->SetTrigger("idle");
+    rig.world.Frame(0.1f);
+    EXPECT_FALSE(rig.anim->IsTriggerSet("idle")) << "used up either way";
+    EXPECT_NEAR(rig.anim->normalizedTime(), mayReenter ? 0.0f : 0.5f, 1e-4f);
+    // The way back from another state is unchanged.
+    rig.anim->SetTrigger("walk");
+    rig.world.Frame(0.1f);
+    ASSERT_EQ(rig.anim->currentStateName(), "Walk");
+    rig.world.Frame(0.2f);
+    rig.anim->SetTrigger("idle");
+    rig.world.Frame(0.1f);
+    EXPECT_EQ(rig.anim->currentStateName(), "Idle");
+    EXPECT_NEAR(rig.anim->normalizedTime(), 0.0f, 1e-4f);
+    // A later walk trigger still leaves Idle: no stale idle trigger pulls it back.
+    rig.anim->SetTrigger("walk");
+    rig.world.Frame(0.1f);
+    rig.world.Frame(0.1f);
+    EXPECT_EQ(rig.anim->currentStateName(), "Walk");
   }
 }

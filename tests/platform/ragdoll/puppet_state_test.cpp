@@ -118,7 +118,8 @@ TEST(PuppetStates, AliveStandsWhileDeadCollapsesUnderGravity) {
   GameObject* dead = scene.Spawn(Vector3(2, 0, 0));
   scene.Run(0.1f);
   EnemyScene::PuppetOf(dead)->SetState(PuppetState::Dead);
-  scene.Run(2.5f);
+  // How fast it settles depends on the idle pose it dies in (a random point).
+  scene.Run(4.0f);
 
   EXPECT_NEAR(Height(alive, "Hips"), 0.95f, 0.05f);
   EXPECT_NEAR(Height(alive, "Head"), 1.47f, 0.05f);

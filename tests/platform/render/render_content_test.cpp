@@ -22,7 +22,8 @@ namespace fs = std::filesystem;
 TEST(MaterialTest, ReadsEveryKey) {
   std::string error;
   auto m = Material::FromJson(R"({"name": "Locked", "color": [1, 0.1, 0.1], "emission": [0.2, 0, 0],
-      "smoothness": 0.8, "metallic": 0.5, "transparent": true, "unlit": true})",
+      "smoothness": 0.8, "metallic": 0.5, "transparent": true, "unlit": true,
+      "pattern": "planks", "patternScale": 0.5, "patternStrength": 0.3})",
                               "locked.json", error);
   ASSERT_TRUE(m) << error;
   EXPECT_EQ(m->name, "Locked");
@@ -32,6 +33,9 @@ TEST(MaterialTest, ReadsEveryKey) {
   EXPECT_FLOAT_EQ(m->metallic, 0.5f);
   EXPECT_TRUE(m->transparent);
   EXPECT_TRUE(m->unlit);
+  EXPECT_EQ(m->pattern, SurfacePattern::Planks);
+  EXPECT_FLOAT_EQ(m->patternScale, 0.5f);
+  EXPECT_FLOAT_EQ(m->patternStrength, 0.3f);
 }
 
 TEST(MaterialTest, BadFilesAreRefusedWithThePlaceAndWhatWasExpected) {
@@ -52,9 +56,15 @@ TEST(MaterialTest, BadFilesAreRefusedWithThePlaceAndWhatWasExpected) {
        "m.json: /smoothness: expected a number from 0 to 1"},
       {R"({"color": [1, 0, 0], "transparent": 1})",
        "m.json: /transparent: expected a bool (true or false)"},
+      {R"({"color": [1, 0, 0], "pattern": "wood"})",
+       "m.json: /pattern: expected one of \"none\", \"noise\", \"planks\", \"bricks\""},
+      {R"({"color": [1, 0, 0], "patternScale": 0})",
+       "m.json: /patternScale: expected a number of world units above 0"},
+      {R"({"color": [1, 0, 0], "patternStrength": -0.1})",
+       "m.json: /patternStrength: expected a number from 0 to 1"},
       {R"({"color": [1, 0, 0], "colour": [1, 0, 0]})",
        "m.json: /colour: expected one of the keys name, color, emission, smoothness, metallic, "
-       "transparent, unlit"},
+       "transparent, unlit, pattern, patternScale, patternStrength"},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The screen layer fits phones of every shape: it is laid out at 720x1280 and
+# scaled by the geometric mean of the width and height ratios. At each window
+# size the progress strip is whole and centred, the crosshair rests at the
+# centre and the coins counter sits inside the top-right corner.
+#   bash tests/window_layout.sh <path to skewer> <build dir>
+set -u
+SKEWER="$1"
+BUILD="${2:-$(dirname "$1")}"
+PNG="$BUILD/png_tool"
+TMP="$(mktemp -d)"
+trap 'rm -rf "$TMP"' EXIT
+export SDL_VIDEODRIVER=offscreen
+export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+near() {  # near FILE X Y R G B TOL WHAT
+  local got r g b
+  got="$("$PNG" pixel "$1" "$2" "$3")" || { fail "$8: cannot read pixel ($2, $3)"; return; }
+  read -r r g b _ <<<"$got"
+  if [ $((r > $4 ? r - $4 : $4 - r)) -gt "$7" ] || [ $((g > $5 ? g - $5 : $5 - g)) -gt "$7" ] ||
+    [ $((b > $6 ? b - $6 : $6 - b)) -gt "$7" ]; then
+    fail "$8: pixel ($2, $3) is ($r $g $b), wanted about ($4 $5 $6)"
+  fi
+}
+# calc EXPR: an awk expression rounded to a whole pixel.
+calc() { awk "BEGIN { v = $1; printf \"%d\", (v < 0 ? v - 0.5 : v + 0.5) }"; }
+
+CURRENT="255 204 56"
+BOSS="158 51 61"
+COIN="255 204 56"
+# 9:16 (the reference), 9:19.5, 3:4, and a dense 9:16 drawable (twice the reference).
+for size in 720x1280 591x1280 960x1280 1440x2560; do
+  w=${size%x*}
+  h=${size#*x}
+  f="$TMP/$size.png"
+  if ! "$SKEWER" --sim-seconds 1.5 --seed 1 --data-dir "$TMP/data$size" --window-size "$size" \
+    --screenshot "$f" >"$TMP/$size.out" 2>"$TMP/$size.err"; then
+    if grep -q "cannot open the game window\|cannot draw in the game window" "$TMP/$size.err"; then
+      echo "skipped: no OpenGL context with the offscreen driver"
+      exit 0
+    fi
+    fail "$size: the run exited non-zero: $(cat "$TMP/$size.err")"
+    continue
+  fi
+  [ "$("$PNG" size "$f")" = "$w $h" ] || fail "$size: the screenshot is $("$PNG" size "$f")"
+  s=$(awk "BEGIN { print sqrt(($w / 720.0) * ($h / 1280.0)) }")
+
+  # The strip: 600 units wide, centred, 64 units below the top; its first and
+  # boss slots 240 units either side of the centre (read above their labels),
+  # both inside the screen.
+  y=$(calc "$h - 90 * $s")
+  left=$(calc "$w / 2 - 240 * $s")
+  right=$(calc "$w / 2 + 240 * $s")
+  near "$f" "$left" "$y" $CURRENT 14 "$size: the strip's first slot"
+  near "$f" "$right" "$y" $BOSS 14 "$size: the strip's boss slot"
+  ends_in=$(awk "BEGIN { print ($w / 2 - 300 * $s >= 0 && $w / 2 + 300 * $s <= $w) }")
+  [ "$ends_in" = 1 ] || fail "$size: the strip's ends leave the screen"
+
+  # The crosshair: white arms about the centre, as many left of it as right.
+  half=$(calc "40 * $s")
+  cx=$((w / 2))
+  cy=$((h / 2))
+  l=$("$PNG" count "$f" $((cx - half)) $((cy - half)) $((cx - 1)) $((cy + half)) 255 255 255 40)
+  r=$("$PNG" count "$f" $((cx + 1)) $((cy - half)) $((cx + half)) $((cy + half)) 255 255 255 40)
+  min=$(calc "60 * $s * $s")
+  if [ "$l" -lt "$min" ] || [ "$r" -lt "$min" ] || [ $((l > r ? l - r : r - l)) -gt $(((l + r) / 4)) ]; then
+    fail "$size: the crosshair is not centred ($l white pixels left of the centre, $r right)"
+  fi
+
+  # The coins counter: its coin icon 177 units in from the right edge, 206
+  # below the top, and its amount's white digits inside the screen.
+  near "$f" "$(calc "$w - 177 * $s")" "$(calc "$h - 206 * $s")" $COIN 14 "$size: the coin icon"
+  digits=$("$PNG" count "$f" "$(calc "$w - 120 * $s")" "$(calc "$h - 236 * $s")" $((w - 1)) \
+    "$(calc "$h - 176 * $s")" 255 255 255 40)
+  [ "$digits" -gt "$(calc "20 * $s * $s")" ] || fail "$size: no coins amount ($digits white pixels)"
+done
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed" >&2
+  exit 1
+fi
+echo "window_layout: all checks passed"
