@@ -122,7 +122,8 @@ void Autoplay::BeginLevel() {
   report_ = LevelReport{};
   report_.level = SaveData::data.currentLevel;
   if (GameManager* gm = world_->FindObjectOfType<GameManager>(); gm && !gm->levels.empty()) {
-    report_.templateIndex = report_.level % static_cast<int>(gm->levels.size());
+    report_.templateIndex =
+        GameManager::TemplateIndexOf(report_.level, static_cast<int>(gm->levels.size()));
     if (const ObjectTemplate* t = gm->levels[static_cast<size_t>(report_.templateIndex)].get())
       report_.templateName = t->name();
   }

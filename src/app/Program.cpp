@@ -26,6 +26,7 @@
 #include "platform/render/GlRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
+#include "progress/SaveData.h"
 
 namespace sk {
 
@@ -68,11 +69,16 @@ int CheckContent(const Options& options) {
   return 0;
 }
 
-// Resolves the persistent data folder (--data-dir or the per-user one).
+// Resolves the persistent data folder (--data-dir or the per-user one) and
+// makes sure the progress can be kept there: a run that cannot save would
+// play on and lose it all.
 bool OpenDataFolder(const Options& options) {
   if (!options.dataDir.empty()) DataFolder::SetPath(options.dataDir);
-  if (!DataFolder::Prepare()) {
-    std::fprintf(stderr, "skewer: %s\n", DataFolder::error().c_str());
+  std::string error;
+  if (!DataFolder::Prepare()) error = DataFolder::error();
+  else SaveData::CheckSaveFile(DataFolder::path(), error);
+  if (!error.empty()) {
+    std::fprintf(stderr, "skewer: %s\n", error.c_str());
     return false;
   }
   return true;
@@ -87,6 +93,13 @@ struct RunSetup {
 bool PrepareRun(const Options& options, RunSetup& setup) {
   setup.library = OpenContent(options);
   if (!setup.library) return false;
+  // Everything is checked before the first frame: content refused later would
+  // only be logged, and the run would play an empty scene.
+  std::string refused;
+  if (!setup.library->CheckAll(refused)) {
+    std::fprintf(stderr, "skewer: content: %s\n", refused.c_str());
+    return false;
+  }
   if (!options.levelTemplate.empty()) {
     std::string error;
     setup.levelTemplate = setup.library->LoadTemplate(options.levelTemplate, error);

@@ -49,7 +49,7 @@ class LevelFlow : public ::testing::Test {
 
 constexpr double kFrameSlack = 1.5 / 60.0;
 
-TEST_F(LevelFlow, SavedLevelPicksTheTemplateAndNamesItInTheStartEvent) {
+TEST_F(LevelFlow, SavedLevelPicksTheTemplateAndNamesItInTheStartEvent_NegativeOnesToo) {
   struct Case {
     int level;
     const char* created;
@@ -57,7 +57,10 @@ TEST_F(LevelFlow, SavedLevelPicksTheTemplateAndNamesItInTheStartEvent) {
   };
   for (const Case& c :
        {Case{0, "Level A (Clone)", "LEVEL_START_0"}, Case{4, "Level B (Clone)", "LEVEL_START_1"},
-        Case{8, "Level C (Clone)", "LEVEL_START_2"}}) {
+        Case{8, "Level C (Clone)", "LEVEL_START_2"},
+        // A damaged save's negative level still plays, counted round from the last template.
+        Case{-1, "Level C (Clone)", "LEVEL_START_2"}, Case{-3, "Level A (Clone)", "LEVEL_START_0"},
+        Case{INT32_MIN, "Level B (Clone)", "LEVEL_START_1"}}) {
     SCOPED_TRACE(c.level);
     Log::ClearCaptured();
     GameScene s(ThreeLevels(), c.level);

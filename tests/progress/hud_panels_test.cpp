@@ -7,6 +7,7 @@
 
 #include "hud_fixture.h"
 #include "platform/camera/Screen.h"
+#include "platform/files/Files.h"
 #include "platform/ui/Ui.h"
 #include "progress/SaveFile.h"
 #include "services/Admob.h"
@@ -133,6 +134,24 @@ TEST_F(Panels, AWinPaysTheScoreIntoTheSaveFileBeforeThePanelHasFadedIn) {
     world.Frame(kFrame);
     SaveData::data = PlayerData{};
   }
+}
+
+TEST_F(Panels, AWinsCoinsAndLevelReachTheDiskInOneWrite) {
+  UIManager* ui = StartHud(3, 120);
+  std::vector<PlayerData> written;
+  SetAtomicWriteBeforeRenameHook([&](const std::string& target) {
+    if (target == SaveData::savePath) written.push_back(SaveData::data);
+    return true;
+  });
+  ui->AddScore(57);
+  ui->Win();
+  SetAtomicWriteBeforeRenameHook({});
+  // Two writes would let a crash between them keep the coins and replay the level.
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0].coins, 177);
+  EXPECT_EQ(written[0].currentLevel, 4);
+  EXPECT_EQ(SavedRecord(), written[0]);
+  SaveData::data = PlayerData{};
 }
 
 TEST_F(Panels, ALossShowsItsPanelAndPaysNothing) {
