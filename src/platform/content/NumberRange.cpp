@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace sk {
 
@@ -11,49 +12,74 @@ namespace {
 std::string Escaped(const std::string& key) {
   std::string out;
   for (char c : key) {
-    if (c == '~') out += "~0";
-    else if (c == '/') out += "~1";
-    else out += c;
+    if (c == '~' || c == '/') {
+      out.push_back('~');
+      out.push_back(c == '~' ? '0' : '1');
+    } else {
+      out.push_back(c);
+    }
   }
   return out;
 }
 
-bool Walk(const nlohmann::json& j, std::string& path, std::string& what) {
-  if (j.is_object()) {
-    for (auto it = j.begin(); it != j.end(); ++it) {
-      const size_t keep = path.size();
-      path += '/';
-      path += Escaped(it.key());
-      if (!Walk(it.value(), path, what)) return false;
-      path.resize(keep);
-    }
-  } else if (j.is_array()) {
-    for (size_t i = 0; i < j.size(); ++i) {
-      const size_t keep = path.size();
-      path += '/';
-      path += std::to_string(i);
-      if (!Walk(j[i], path, what)) return false;
-      path.resize(keep);
-    }
-  } else if (j.is_number()) {
-    const double v = j.get<double>();
-    if (!std::isfinite(v) || std::abs(v) > kContentNumberLimit) {
-      char got[64];
-      std::snprintf(got, sizeof got, "%g", v);
-      what = "a finite number from -1000000 to 1000000 (got " + std::string(got) + ")";
-      return false;
-    }
-  }
+bool Unusable(double v, std::string& what) {
+  if (std::isfinite(v) && std::abs(v) <= kContentNumberLimit) return false;
+  char text[96];
+  std::snprintf(text, sizeof text, "a finite number from -1000000 to 1000000 (got %g)", v);
+  what = text;
   return true;
 }
+
+// One level of the walk: a container and the next of its elements to visit.
+struct Frame {
+  const nlohmann::json* node;
+  nlohmann::json::const_iterator next;
+  size_t index;
+  size_t pathLength;  // of the container's own path
+};
 
 }  // namespace
 
 bool CheckContentNumbers(const nlohmann::json& j, std::string& where, std::string& what) {
+  if (j.is_number()) {
+    if (!Unusable(j.get<double>(), what)) return true;
+    where.assign(1, '/');
+    return false;
+  }
+  if (!j.is_structured()) return true;
+  // An explicit stack: files nested thousands deep must not exhaust the call stack.
   std::string path;
-  if (Walk(j, path, what)) return true;
-  where = path.empty() ? "/" : path;
-  return false;
+  std::vector<Frame> stack{{&j, j.cbegin(), 0, 0}};
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    if (f.next == f.node->cend()) {
+      stack.pop_back();
+      continue;
+    }
+    std::string key;
+    if (f.node->is_object()) {
+      key = Escaped(f.next.key());
+    } else {
+      char index[24];
+      std::snprintf(index, sizeof index, "%zu", f.index);
+      key = index;
+    }
+    path.erase(f.pathLength);
+    path.insert(path.end(), '/');
+    path.insert(path.end(), key.begin(), key.end());
+    const nlohmann::json& child = *f.next;
+    ++f.next;
+    ++f.index;
+    if (child.is_number()) {
+      if (Unusable(child.get<double>(), what)) {
+        where = path;
+        return false;
+      }
+    } else if (child.is_structured()) {
+      stack.push_back({&child, child.cbegin(), 0, path.size()});
+    }
+  }
+  return true;
 }
 
 }  // namespace sk
