@@ -130,11 +130,13 @@ void LogRunStats(long frames, double gameSeconds, double wallSeconds) {
 // stops at the last ending has saved it.
 void WatchLevelEndings(World& world, const Options& options, std::function<void()> ended) {
   if (options.autoplay)
-    world.AddSystem(std::make_unique<Autoplay>([ended](const Autoplay::LevelReport& report) {
-      std::printf("%s\n", Autoplay::ToJson(report).c_str());
-      std::fflush(stdout);
-      ended();
-    }));
+    world.AddSystem(std::make_unique<Autoplay>(
+        [ended](const Autoplay::LevelReport& report) {
+          std::printf("%s\n", Autoplay::ToJson(report).c_str());
+          std::fflush(stdout);
+          ended();
+        },
+        options.seed.value_or(1)));
   else
     world.AddSystem(
         std::make_unique<LevelEndings>([ended](bool) { ended(); }, options.levels.has_value()));

@@ -159,6 +159,25 @@ TEST(EnemyPlatformRules, CheckWinScansAtMostOnceASecondForItsOwnIdentity) {
   }
 }
 
+TEST(EnemyPlatformRules, ASecondOfFramesAfterAScanAlwaysScansAgainHoweverTheClockRounds) {
+  // A kill asked for in the very frame of a scan that saw its enemy still up
+  // is checked a second later; dropping that check left levels that never end.
+  Bare b;
+  EnemyManager* p = b.AddPlatform("Platform 0");
+  b.AddEnemy(p, 10);
+  b.Seconds(1.5f);
+  p->CheckWin(0.0f);
+  std::vector<float> dropped;
+  for (int second = 0; second < 60; ++second) {
+    for (int frame = 0; frame < 60; ++frame) b.world.Frame(1.0f / 60.0f);
+    const float last = p->LastCheckTime();
+    p->CheckWin(0.0f);
+    if (p->LastCheckTime() == last) dropped.push_back(b.Now());
+  }
+  EXPECT_TRUE(dropped.empty()) << dropped.size() << " scans dropped, the first at t = "
+                               << dropped.front();
+}
+
 TEST(EnemyPlatformRules, AnEmptyPlatformIsClear) {
   Bare b;
   EnemyManager* p = b.AddPlatform("Platform 0");
