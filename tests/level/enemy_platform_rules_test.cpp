@@ -74,7 +74,9 @@ struct Bare {
     hips->transform()->SetLocalPosition(Vector3(0, 1, 0));
     for (const char* b : bones) {
       const std::string n = b;
-      const char* tag = n == "Chest" ? "Chest" : n.rfind("UpperLeg", 0) == 0 ? "Leg" : "Arm";
+      const char* tag = n == "Chest" || n == "Head"      ? b
+                        : n.rfind("UpperLeg", 0) == 0 ? "Leg"
+                                                      : "Arm";
       AddBone(world, hips->transform(), b, tag, Vector3(0, n == "Chest" ? 0.3f : -0.3f, 0));
     }
     GameObject* character = world.CreateGameObject("Character", root->transform());
@@ -351,6 +353,7 @@ TEST(EnemyPlatformRules, TheLostWallTakesOnlyLivingArmsLegsAndChests) {
       {"an arm", "Arm.L", false, true, true},
       {"a cut-off arm", "Arm.L", true, true, false},
       {"a fallen enemy's chest", "Chest", false, false, false},
+      {"a walking enemy's head", "Head", false, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

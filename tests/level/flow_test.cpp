@@ -110,6 +110,12 @@ TEST_F(LevelFlow, ThreePlatformsTravelTravelThenWin) {
   EXPECT_EQ(p[1]->activations + p[2]->activations, 0);
   EXPECT_EQ(s.vcam()->LookAt.Get(), p[0]->GetForward());
   EXPECT_EQ(s.vcam()->composer().deadZoneWidth, 0.0f);
+  // While playing, every frame puts the dead zone back to nothing.
+  s.vcam()->composer().deadZoneWidth = 0.4f;
+  s.vcam()->composer().deadZoneHeight = 0.3f;
+  s.Frames(1);
+  EXPECT_EQ(s.vcam()->composer().deadZoneWidth, 0.0f);
+  EXPECT_EQ(s.vcam()->composer().deadZoneHeight, 0.0f);
   EXPECT_TRUE(s.crosshair()->active);
 
   int children[3];

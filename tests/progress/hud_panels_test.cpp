@@ -159,7 +159,11 @@ TEST_F(Panels, ALossShowsItsPanelAndPaysNothing) {
   ui->AddScore(90);
   ui->Lost();
   EXPECT_TRUE(ui->lostPanel->gameObject()->activeSelf());
-  Seconds(0.5f);
+  Seconds(0.2f);
+  EXPECT_GT(ui->lostPanel->alpha, 0.0f);
+  Seconds(0.2f);
+  EXPECT_LT(ui->lostPanel->alpha, 1.0f);  // half a second, as the win panel's
+  Seconds(0.1f);
   EXPECT_EQ(ui->lostPanel->alpha, 1.0f);
   EXPECT_FALSE(ui->winPanel->gameObject()->activeSelf());
   EXPECT_EQ(SaveData::data.currentLevel, 6);
@@ -182,6 +186,10 @@ TEST_F(Panels, APanelButtonReloadsTheSceneOnceEvenWhenPressedTwice) {
     });
     UIManager* ui = StartHud(2, 0);
     Ref<CanvasGroup> cover = ui->transitionImage;
+    // A tween still running at the reload ends there, neither finished nor called back.
+    GameObject* mover = world.CreateGameObject("Mover");
+    int finished = 0;
+    tweens->Move(mover->transform(), Vector3(10, 0, 0), 100.0f).OnComplete([&] { ++finished; });
     c.won ? ui->Win() : ui->Lost();
     Seconds(0.6f);
     CanvasGroup* panel = c.won ? ui->winPanel.Get() : ui->lostPanel.Get();
@@ -197,6 +205,7 @@ TEST_F(Panels, APanelButtonReloadsTheSceneOnceEvenWhenPressedTwice) {
     EXPECT_EQ(loads, 1);
     EXPECT_FALSE(cover);  // the scene's objects went with the reload
     EXPECT_EQ(tweens->ActiveCount(), 0);
+    EXPECT_EQ(finished, 0);
   }
 }
 
