@@ -297,6 +297,9 @@ TEST_F(SaveDataTest, UnusableSaveLocationsAreReportedWithoutCrashing) {
     EXPECT_GE(Log::CountContaining("Progress not saved"), 1);
     world.Frame(1.0f / 60.0f);
     EXPECT_EQ(world.FindObjectsOfType<SaveData>().size(), 1u);
+    // A failed write takes its temporary file with it.
+    for (auto& e : fs::directory_iterator(dir))
+      EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
   }
   EXPECT_TRUE(fs::is_directory(file));
 }
