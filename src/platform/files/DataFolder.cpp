@@ -58,7 +58,8 @@ bool ProbeFolder(const std::string& dir, std::string& error) {
     return false;
   }
   ::closedir(listing);
-  std::string probe = dir + "/.probe-XXXXXX";
+  // Named like a temporary file, so a start after a kill right here removes it.
+  std::string probe = dir + "/.probe.tmp-XXXXXX";
   int fd = ::mkstemp(probe.data());
   if (fd < 0) {
     error = "data folder " + dir + " cannot be written: " + std::strerror(errno);
