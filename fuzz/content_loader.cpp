@@ -7,9 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "app/ContentSetup.h"
 #include "platform/content/ContentLibrary.h"

@@ -257,9 +257,8 @@ std::vector<Autoplay::Target> Autoplay::ChooseTargets() {
     }
     case ShotKind::LegPair:
       // An upper leg locks the free other leg along with it.
-      if (const Seen* s = firstWhere([](const Seen& p) {
-            return p.root->gameObject()->name.rfind("UpperLeg", 0) == 0;
-          }))
+      if (const Seen* s = firstWhere(
+              [](const Seen& p) { return p.root->gameObject()->name.rfind("UpperLeg", 0) == 0; }))
         add(*s);
       break;
     case ShotKind::PartsOfOneEnemy: {
@@ -290,7 +289,8 @@ std::vector<Autoplay::Target> Autoplay::ChooseTargets() {
         const Seen* head = nullptr;
         for (const Seen* s : own)
           if (isHead(*s)) head = s;
-        add(head && Pick(2) == 0 ? *head : *own[static_cast<size_t>(Pick(static_cast<int>(own.size())))]);
+        add(head && Pick(2) == 0 ? *head
+                                 : *own[static_cast<size_t>(Pick(static_cast<int>(own.size())))]);
       }
       break;
     }
@@ -315,7 +315,8 @@ std::vector<Autoplay::Target> Autoplay::ChooseTargets() {
       if (PhysicsWorld::Of(*world_).Raycast(ray.origin, ray.direction, PhysicsWorld::kInfinity, hit,
                                             Layers::kDefaultRaycastMask) &&
           hit.collider &&
-          (IsBodyPartTag(hit.collider->gameObject()->tag) || IsPropTag(hit.collider->gameObject()->tag)))
+          (IsBodyPartTag(hit.collider->gameObject()->tag) ||
+           IsPropTag(hit.collider->gameObject()->tag)))
         break;
       Target t;
       t.miss = true;

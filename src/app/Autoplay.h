@@ -38,18 +38,17 @@ class Autoplay : public WorldSystem {
     int templateIndex = 0;  ///< level number modulo the number of templates
     std::string templateName;
     bool won = false;
-    int score = 0;          ///< the HUD's score at the end
-    int coins = 0;          ///< saved coins once the panel shows (after the payout)
-    int shots = 0;          ///< releases that fired an arrow
-    int headsCut = 0;       ///< heads cut off
-    int partsCut = 0;       ///< body parts cut off, heads included (each leg of a pair counts)
-    double simSeconds = 0;  ///< game seconds from the level's start to its end
-    uint64_t stateHash = 0; ///< StateHash of the scene when the level was decided
+    int score = 0;           ///< the HUD's score at the end
+    int coins = 0;           ///< saved coins once the panel shows (after the payout)
+    int shots = 0;           ///< releases that fired an arrow
+    int headsCut = 0;        ///< heads cut off
+    int partsCut = 0;        ///< body parts cut off, heads included (each leg of a pair counts)
+    double simSeconds = 0;   ///< game seconds from the level's start to its end
+    uint64_t stateHash = 0;  ///< StateHash of the scene when the level was decided
     /// Shots started by kind, in ShotKind order (not printed; for tests).
     std::array<int, 7> shotsByKind{};
   };
   using LevelEnded = std::function<void(const LevelReport&)>;
-
 
   /// One stop of the crosshair in a shot: a body-part bone to rest on, a prop
   /// collider to touch, or (a miss) a screen point with nothing lockable.
@@ -94,10 +93,10 @@ class Autoplay : public WorldSystem {
 
   /// A body part the crosshair could rest on now.
   struct Seen {
-    Bodypart* bone;   // the bone under the crosshair
-    Bodypart* root;   // the top of its same-tag chain: what locks
+    Bodypart* bone;  // the bone under the crosshair
+    Bodypart* root;  // the top of its same-tag chain: what locks
     GameObject* enemy;
-    float depth;      // distance from the camera along its view
+    float depth;  // distance from the camera along its view
   };
 
   ScriptedInput* Pointer() const;

@@ -75,8 +75,10 @@ int CheckContent(const Options& options) {
 bool OpenDataFolder(const Options& options) {
   if (!options.dataDir.empty()) DataFolder::SetPath(options.dataDir);
   std::string error;
-  if (!DataFolder::Prepare()) error = DataFolder::error();
-  else SaveData::CheckSaveFile(DataFolder::path(), error);
+  if (!DataFolder::Prepare())
+    error = DataFolder::error();
+  else
+    SaveData::CheckSaveFile(DataFolder::path(), error);
   if (!error.empty()) {
     std::fprintf(stderr, "skewer: %s\n", error.c_str());
     return false;

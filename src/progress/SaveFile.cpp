@@ -372,8 +372,8 @@ bool ReadEnd(Reader& r, std::string* warning) {
     return r.Fail("expected the message end record (11) at byte " + std::to_string(at) +
                   ", found a record of type " + std::to_string(type));
   if (r.left() > 0 && warning)
-    *warning = CountBytes(r.left()) + " after the message end at byte " + std::to_string(at) +
-               " ignored";
+    *warning =
+        CountBytes(r.left()) + " after the message end at byte " + std::to_string(at) + " ignored";
   return true;
 }
 

@@ -109,7 +109,8 @@ class ImpalingArrow : public AimTest {
       world.Frame(kStep);
       if (a->impaledCount == before) continue;
       for (auto& w : waiting)
-        if (w && std::none_of(a->bps.begin(), a->bps.end(), [&](auto& b) { return b == w.Get(); })) {
+        if (w &&
+            std::none_of(a->bps.begin(), a->bps.end(), [&](auto& b) { return b == w.Get(); })) {
           EXPECT_EQ(w->CutAt(), before) << w->gameObject()->name;
           cuts.emplace_back(w->CutAt(), w.Get());
         }

@@ -74,7 +74,7 @@ struct Bare {
     hips->transform()->SetLocalPosition(Vector3(0, 1, 0));
     for (const char* b : bones) {
       const std::string n = b;
-      const char* tag = n == "Chest" || n == "Head"      ? b
+      const char* tag = n == "Chest" || n == "Head"   ? b
                         : n.rfind("UpperLeg", 0) == 0 ? "Leg"
                                                       : "Arm";
       AddBone(world, hips->transform(), b, tag, Vector3(0, n == "Chest" ? 0.3f : -0.3f, 0));
@@ -176,8 +176,8 @@ TEST(EnemyPlatformRules, ASecondOfFramesAfterAScanAlwaysScansAgainHoweverTheCloc
     p->CheckWin(0.0f);
     if (p->LastCheckTime() == last) dropped.push_back(b.Now());
   }
-  EXPECT_TRUE(dropped.empty()) << dropped.size() << " scans dropped, the first at t = "
-                               << dropped.front();
+  EXPECT_TRUE(dropped.empty()) << dropped.size()
+                               << " scans dropped, the first at t = " << dropped.front();
 }
 
 TEST(EnemyPlatformRules, AnEmptyPlatformIsClear) {

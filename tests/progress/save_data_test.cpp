@@ -248,8 +248,9 @@ TEST_F(SaveDataTest, AFileOtherReadersAcceptIsReadNotSetAside) {
     EXPECT_EQ(FieldsOf(SaveData::data), c.loaded);
     EXPECT_FALSE(fs::exists(file + ".bad"));
     EXPECT_EQ(Log::CountContaining("cannot be read"), 0);
-    EXPECT_EQ(Log::CountContaining("[warning] Save file " + file + ": 1 byte after the message end"),
-              c.warnings);
+    EXPECT_EQ(
+        Log::CountContaining("[warning] Save file " + file + ": 1 byte after the message end"),
+        c.warnings);
   }
 }
 

@@ -225,7 +225,8 @@ TEST(SaveFileTest, ReadsWhatOtherReadersOfTheFormatAccept) {
   } cases[] = {
       {"one trailing byte", withTail(Expected201(1, 12, 3, false, 4), {0x00}),
        Fields{1, 12, 3, false, 4}, "1 byte after the message end at byte 200 ignored"},
-      {"a second stream after it", withTail(Expected201(1, 12, 3, true, 4), Expected201(0, 0, 0, false, 0)),
+      {"a second stream after it",
+       withTail(Expected201(1, 12, 3, true, 4), Expected201(0, 0, 0, false, 0)),
        Fields{1, 12, 3, true, 4}, "201 bytes after the message end"},
       {"Boolean 2", withBool(2), Fields{1, 12, 3, true, 4}, ""},
       {"Boolean 0xFF", withBool(0xFF), Fields{1, 12, 3, true, 4}, ""},

@@ -2,9 +2,8 @@
 // The numbers content may hold: finite and within what any field can use.
 // One walk over a parsed file refuses the rest before a field ever reads them,
 // so a speed of 1e39 cannot turn into infinity and a level that never ends.
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace sk {
 

@@ -1,7 +1,5 @@
 #include "platform/files/DataFolder.h"
 
-#include "platform/files/Files.h"
-
 #include <SDL.h>
 #include <dirent.h>
 #include <unistd.h>
@@ -9,9 +7,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-
 #include <filesystem>
 #include <system_error>
+
+#include "platform/files/Files.h"
 
 namespace sk {
 
