@@ -8,6 +8,7 @@ PACKAGES=(
   libsdl2-dev libepoxy-dev libopenal-dev libbullet-dev libglm-dev
   nlohmann-json3-dev libstb-dev libtweeny-dev libspdlog-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
   fonts-dejavu-core xvfb xauth xdotool
 )
 

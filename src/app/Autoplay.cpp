@@ -1,7 +1,9 @@
 #include "app/Autoplay.h"
 
 #include <algorithm>
+#include <cinttypes>
 #include <cmath>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "aim/Arrow.h"
@@ -19,10 +21,12 @@
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/UiEventSystem.h"
 #include "progress/SaveData.h"
 #include "progress/UIManager.h"
+#include "props/Interactable.h"
 
 namespace sk {
 
@@ -41,6 +45,26 @@ bool OnScreen(const Vector3& p) {
          p.y < static_cast<float>(Screen::height()) - kEdgeMargin;
 }
 
+bool IsBodyPartTag(const std::string& tag) {
+  return tag == "Head" || tag == "Arm" || tag == "Leg" || tag == "Chest";
+}
+
+bool IsPropTag(const std::string& tag) { return tag == "Link" || tag == "Barrel"; }
+
+// The top of a bone's run of same-tag ancestors: the part a rest on the bone locks.
+Bodypart* ChainRoot(Bodypart* bone) {
+  Transform* t = bone->transform();
+  while (t->parent() && t->parent()->gameObject()->tag == t->gameObject()->tag) t = t->parent();
+  Bodypart* root = t->gameObject()->GetComponent<Bodypart>();
+  return root ? root : bone;
+}
+
+bool Lockable(const Bodypart* root) { return !root->locked && !root->taken && !root->willBeTaken; }
+
+Interactable* PropOf(const Collider* col) {
+  return col ? col->gameObject()->GetComponent<Interactable>() : nullptr;
+}
+
 Vector3 RectCentre(const RectTransform& rect) {
   const Vector4 r = rect.ScreenRect(
       Vector2(static_cast<float>(Screen::width()), static_cast<float>(Screen::height())));
@@ -49,7 +73,8 @@ Vector3 RectCentre(const RectTransform& rect) {
 
 }  // namespace
 
-Autoplay::Autoplay(LevelEnded onLevelEnded) : onLevelEnded_(std::move(onLevelEnded)) {}
+Autoplay::Autoplay(LevelEnded onLevelEnded, uint32_t seed)
+    : onLevelEnded_(std::move(onLevelEnded)), rng_(seed) {}
 
 std::string Autoplay::ToJson(const LevelReport& r) {
   nlohmann::ordered_json j;
@@ -60,8 +85,28 @@ std::string Autoplay::ToJson(const LevelReport& r) {
   j["score"] = r.score;
   j["coins"] = r.coins;
   j["shots"] = r.shots;
+  j["headsCut"] = r.headsCut;
+  j["partsCut"] = r.partsCut;
   j["simSeconds"] = std::round(r.simSeconds * 100.0) / 100.0;
+  char hash[17];
+  std::snprintf(hash, sizeof hash, "%016" PRIx64, r.stateHash);
+  j["stateHash"] = hash;
   return j.dump();
+}
+
+uint64_t Autoplay::StateHash(World& world) {
+  uint64_t h = 1469598103934665603ull;  // FNV-1a
+  auto mix = [&h](int64_t v) {
+    for (int i = 0; i < 8; ++i) {
+      h ^= static_cast<uint64_t>(v >> (8 * i)) & 0xFF;
+      h *= 1099511628211ull;
+    }
+  };
+  for (const Rigidbody* rb : world.FindObjectsOfType<Rigidbody>()) {
+    const Vector3 p = rb->transform()->position();
+    for (int i = 0; i < 3; ++i) mix(std::llround(static_cast<double>(p[i]) * 1000.0));
+  }
+  return h;
 }
 
 ScriptedInput* Autoplay::Pointer() const {
@@ -70,8 +115,8 @@ ScriptedInput* Autoplay::Pointer() const {
 }
 
 void Autoplay::OnSceneUnload() {
-  target_.Reset();
-  aimed_.clear();
+  targets_.clear();
+  cut_.clear();
   explosive_.Reset();
 }
 
@@ -94,6 +139,7 @@ void Autoplay::OnFrameBegin() {
     levelDecided_ = true;
     report_.won = gm->IsWon();
     endTime_ = world_->time().timeDouble();
+    report_.stateHash = StateHash(*world_);
     if (phase_ == Phase::Aiming) pointer->Release();
     explosive_.Reset();
     phase_ = Phase::LevelOver;
@@ -107,10 +153,12 @@ void Autoplay::OnFrameBegin() {
       Aim();
       break;
     case Phase::WaitArrow:
+      CountCuts();
       if (!ArrowInFlight() || world_->time().timeDouble() - phaseStart_ > kArrowWait)
         phase_ = Phase::Ready;
       break;
     case Phase::LevelOver:
+      CountCuts();
       EndLevel();
       break;
     case Phase::Pressed:
@@ -124,7 +172,8 @@ void Autoplay::BeginLevel() {
   report_ = LevelReport{};
   report_.level = SaveData::data.currentLevel;
   if (GameManager* gm = world_->FindObjectOfType<GameManager>(); gm && !gm->levels.empty()) {
-    report_.templateIndex = report_.level % static_cast<int>(gm->levels.size());
+    report_.templateIndex =
+        GameManager::TemplateIndexOf(report_.level, static_cast<int>(gm->levels.size()));
     if (const ObjectTemplate* t = gm->levels[static_cast<size_t>(report_.templateIndex)].get())
       report_.templateName = t->name();
   }
@@ -132,8 +181,8 @@ void Autoplay::BeginLevel() {
   levelDecided_ = false;
   levelReported_ = false;
   phase_ = Phase::Ready;
-  target_.Reset();
-  aimed_.clear();
+  targets_.clear();
+  cut_.clear();
 }
 
 void Autoplay::Play() {
@@ -143,18 +192,171 @@ void Autoplay::Play() {
     if (explosive_.Begin(*world_, *Pointer())) phase_ = Phase::Aiming;
     return;
   }
-  if (PickHead()) StartShot();
+  StartShot();
+}
+
+int Autoplay::Pick(int count) {
+  return count <= 1 ? 0 : std::uniform_int_distribution<int>(0, count - 1)(rng_);
+}
+
+Autoplay::ShotKind Autoplay::DrawKind(bool propsSeen) {
+  // Mostly heads, the shot that wins; the rest runs the other rules of a cut
+  // and now and then lets an enemy through.
+  struct Weighted {
+    ShotKind kind;
+    int weight;
+  };
+  const Weighted mix[] = {{ShotKind::Head, 44},
+                          {ShotKind::Limb, 16},
+                          {ShotKind::LegPair, 10},
+                          {ShotKind::PartsOfOneEnemy, 9},
+                          {ShotKind::PartsOfSeveralEnemies, 12},
+                          {ShotKind::Prop, propsSeen ? 12 : 0},
+                          {ShotKind::Miss, 5}};
+  int total = 0;
+  for (const Weighted& w : mix) total += w.weight;
+  int roll = std::uniform_int_distribution<int>(0, total - 1)(rng_);
+  for (const Weighted& w : mix) {
+    if (roll < w.weight) return w.kind;
+    roll -= w.weight;
+  }
+  return ShotKind::Head;
+}
+
+std::vector<Autoplay::Target> Autoplay::ChooseTargets() {
+  const std::vector<Seen> parts = VisibleParts();
+  const std::vector<Collider*> props = VisibleProps();
+  if (parts.empty() && props.empty()) return {};
+  std::vector<Target> out;
+  auto add = [&out](const Seen& s) {
+    Target t;
+    t.part = s.bone;
+    out.push_back(t);
+  };
+  // One bone per lockable root, nearest first.
+  std::vector<const Seen*> roots;
+  for (const Seen& s : parts)
+    if (std::none_of(roots.begin(), roots.end(), [&s](const Seen* r) { return r->root == s.root; }))
+      roots.push_back(&s);
+  auto firstWhere = [&roots](auto pred) -> const Seen* {
+    for (const Seen* s : roots)
+      if (pred(*s)) return s;
+    return nullptr;
+  };
+  auto isHead = [](const Seen& s) { return s.root->CompareTag("Head"); };
+
+  const ShotKind kind = DrawKind(!props.empty());
+  ++report_.shotsByKind[static_cast<size_t>(kind)];
+  switch (kind) {
+    case ShotKind::Head:
+      if (const Seen* s = firstWhere(isHead)) add(*s);
+      break;
+    case ShotKind::Limb: {
+      // An arm, leg or chest of the nearest enemy that shows one.
+      const Seen* first = firstWhere([&](const Seen& s) { return !isHead(s); });
+      if (!first) break;
+      std::vector<const Seen*> limbs;
+      for (const Seen* s : roots)
+        if (s->enemy == first->enemy && !isHead(*s)) limbs.push_back(s);
+      add(*limbs[static_cast<size_t>(Pick(static_cast<int>(limbs.size())))]);
+      break;
+    }
+    case ShotKind::LegPair:
+      // An upper leg locks the free other leg along with it.
+      if (const Seen* s = firstWhere(
+              [](const Seen& p) { return p.root->gameObject()->name.rfind("UpperLeg", 0) == 0; }))
+        add(*s);
+      break;
+    case ShotKind::PartsOfOneEnemy: {
+      // The enemy keeps one lock at a time: later parts replace or are refused.
+      for (const Seen* first : roots) {
+        std::vector<const Seen*> own;
+        for (const Seen* s : roots)
+          if (s->enemy == first->enemy) own.push_back(s);
+        if (own.size() < 2) continue;
+        std::shuffle(own.begin(), own.end(), rng_);
+        const size_t n = std::min<size_t>(own.size(), 2 + static_cast<size_t>(Pick(2)));
+        for (size_t i = 0; i < n; ++i) add(*own[i]);
+        break;
+      }
+      break;
+    }
+    case ShotKind::PartsOfSeveralEnemies: {
+      std::vector<GameObject*> enemies;
+      for (const Seen* s : roots)
+        if (std::find(enemies.begin(), enemies.end(), s->enemy) == enemies.end())
+          enemies.push_back(s->enemy);
+      if (enemies.size() < 2) break;
+      const size_t n = std::min<size_t>(enemies.size(), 2 + static_cast<size_t>(Pick(2)));
+      for (size_t i = 0; i < n; ++i) {
+        std::vector<const Seen*> own;
+        for (const Seen* s : roots)
+          if (s->enemy == enemies[i]) own.push_back(s);
+        const Seen* head = nullptr;
+        for (const Seen* s : own)
+          if (isHead(*s)) head = s;
+        add(head && Pick(2) == 0 ? *head
+                                 : *own[static_cast<size_t>(Pick(static_cast<int>(own.size())))]);
+      }
+      break;
+    }
+    case ShotKind::Prop: {
+      Target t;
+      t.prop = props[static_cast<size_t>(Pick(static_cast<int>(props.size())))];
+      out.push_back(t);
+      if (const Seen* s = firstWhere(isHead); s && Pick(2) == 0) add(*s);
+      break;
+    }
+    case ShotKind::Miss: {
+      // Beside the nearest part, where the ray meets nothing that locks.
+      const Camera* cam = Camera::main(*world_);
+      if (parts.empty() || !cam) break;
+      Vector3 at;
+      if (!Visible(parts.front().bone->GetComponent<Collider>(), at)) break;
+      const float side = Pick(2) == 0 ? -1.0f : 1.0f;
+      at.x += side * std::uniform_real_distribution<float>(90.0f, 160.0f)(rng_);
+      if (!OnScreen(at)) break;
+      const Ray ray = cam->ScreenPointToRay(at);
+      RaycastHit hit;
+      if (PhysicsWorld::Of(*world_).Raycast(ray.origin, ray.direction, PhysicsWorld::kInfinity, hit,
+                                            Layers::kDefaultRaycastMask) &&
+          hit.collider &&
+          (IsBodyPartTag(hit.collider->gameObject()->tag) ||
+           IsPropTag(hit.collider->gameObject()->tag)))
+        break;
+      Target t;
+      t.miss = true;
+      t.missPoint = Vector3(at.x, at.y, 0.0f);
+      out.push_back(t);
+      break;
+    }
+  }
+  // A kind with nothing to aim at now: the nearest part, else a prop.
+  if (out.empty()) {
+    if (!roots.empty()) {
+      add(*(firstWhere(isHead) ? firstWhere(isHead) : roots.front()));
+    } else {
+      Target t;
+      t.prop = props.front();
+      out.push_back(t);
+    }
+  }
+  if (out.size() > static_cast<size_t>(kMaxTargetsPerShot)) out.resize(kMaxTargetsPerShot);
+  return out;
 }
 
 void Autoplay::StartShot() {
-  Bodypart* head = PickHead();
+  targets_ = ChooseTargets();
   Vector3 screen;
-  if (!head || !Visible(head, screen)) return;
-  target_ = head;
-  aimed_.clear();
+  if (targets_.empty() || !TargetScreen(targets_.front(), screen)) {
+    targets_.clear();
+    return;
+  }
+  current_ = 0;
   pressPoint_ = Vector3(screen.x, screen.y, 0.0f);
   Pointer()->Press(pressPoint_);
   holdFrames_ = 0;
+  unseenFrames_ = 0;
   phase_ = Phase::Aiming;
 }
 
@@ -170,61 +372,91 @@ void Autoplay::Aim() {
   const CrosshairRaycast* ray = world_->FindObjectOfType<CrosshairRaycast>();
   const float threshold = ray ? ray->lockedDurationThreshold : 0.1f;
   // The first drag frame only switches the ray cast on; the hold counts from there.
-  const int needed = 1 + static_cast<int>(std::ceil((threshold + kHoldMargin) / kFrameSeconds));
-  Bodypart* part = target_.Get();
-  Vector3 screen;
-  const bool usable = part && !part->taken && (part->locked || !part->willBeTaken);
-  if (usable && Visible(part, screen)) {
-    Pointer()->MoveTo(PointerFor(screen));
-    if (++holdFrames_ < needed) return;
-    aimed_.push_back(part);
-  }
-  Bodypart* next = static_cast<int>(aimed_.size()) < kMaxTargetsPerShot ? PickHead() : nullptr;
-  if (next) {
-    target_ = next;
+  const int hold = 1 + static_cast<int>(std::ceil((threshold + kHoldMargin) / kFrameSeconds));
+  // A prop locks at the first physics step that touches it: two steps are safe.
+  const int touch = 1 + static_cast<int>(std::ceil(2.5 * 0.02 / kFrameSeconds));
+  const int lostSight = static_cast<int>(kLostSightWait / kFrameSeconds);
+  while (current_ < targets_.size()) {
+    const Target& t = targets_[current_];
+    Vector3 screen;
+    const bool seen = TargetScreen(t, screen);
+    if (seen) {
+      unseenFrames_ = 0;
+      Pointer()->MoveTo(PointerFor(screen));
+      if (++holdFrames_ < (t.prop ? touch : hold)) return;
+    } else if (t.part && !t.part->taken && ++unseenFrames_ <= lostSight) {
+      return;  // hidden for a moment (another enemy walked in front): wait
+    }
+    ++current_;
     holdFrames_ = 0;
-    return;
+    unseenFrames_ = 0;
+    if (seen) return;  // the crosshair moves on to the next target next frame
   }
   Release();
 }
 
 void Autoplay::Release() {
   Pointer()->Release();
-  const bool fired = std::any_of(aimed_.begin(), aimed_.end(),
-                                 [](const Ref<Bodypart>& b) { return b && b->locked; });
+  bool fired = false;
+  for (const Target& t : targets_) {
+    if (Bodypart* part = t.part.Get()) fired = fired || ChainRoot(part)->locked;
+    if (Interactable* prop = PropOf(t.prop.Get())) fired = fired || prop->IsLocked();
+  }
   if (fired) ++report_.shots;
-  target_.Reset();
-  aimed_.clear();
+  targets_.clear();
   phase_ = Phase::WaitArrow;
   phaseStart_ = world_->time().timeDouble();
 }
 
-Bodypart* Autoplay::PickHead() const {
-  const Camera* cam = Camera::main(*world_);
-  if (!cam) return nullptr;
-  Bodypart* best = nullptr;
-  float bestDepth = 0.0f;
+std::vector<Autoplay::Seen> Autoplay::VisibleParts() const {
+  std::vector<Seen> out;
   for (Enemy* e : world_->FindObjectsOfType<Enemy>()) {
     if (!e->active) continue;
     for (Bodypart* bp : e->gameObject()->GetComponentsInChildren<Bodypart>()) {
-      if (!bp->CompareTag("Head") || bp->locked || bp->taken || bp->willBeTaken) continue;
-      if (std::any_of(aimed_.begin(), aimed_.end(),
-                      [bp](const Ref<Bodypart>& a) { return a == bp; }))
-        continue;
+      if (!IsBodyPartTag(bp->gameObject()->tag)) continue;
+      Bodypart* root = ChainRoot(bp);
+      if (!Lockable(root)) continue;
       Vector3 screen;
-      if (!Visible(bp, screen)) continue;
-      if (!best || screen.z < bestDepth) {
-        best = bp;
-        bestDepth = screen.z;
-      }
+      if (!Visible(bp->GetComponent<Collider>(), screen)) continue;
+      out.push_back(Seen{bp, root, e->gameObject(), screen.z});
     }
   }
-  return best;
+  std::stable_sort(out.begin(), out.end(),
+                   [](const Seen& a, const Seen& b) { return a.depth < b.depth; });
+  return out;
 }
 
-bool Autoplay::Visible(Bodypart* part, Vector3& screen) const {
+std::vector<Collider*> Autoplay::VisibleProps() const {
+  std::vector<Collider*> out;
+  for (Collider* col : world_->FindObjectsOfType<Collider>()) {
+    if (!IsPropTag(col->gameObject()->tag)) continue;
+    Interactable* prop = PropOf(col);
+    Vector3 screen;
+    if (prop && !prop->IsLocked() && Visible(col, screen)) out.push_back(col);
+  }
+  return out;
+}
+
+bool Autoplay::TargetScreen(const Target& t, Vector3& screen) const {
+  if (t.miss) {
+    screen = t.missPoint;
+    return true;
+  }
+  if (Bodypart* part = t.part.Get()) {
+    const Bodypart* root = ChainRoot(part);
+    // Locked already counts: a later part of the same shot may take the lock away.
+    if (root->taken || (root->willBeTaken && !root->locked)) return false;
+    return Visible(part->GetComponent<Collider>(), screen);
+  }
+  if (const Collider* col = t.prop.Get()) {
+    Interactable* prop = PropOf(col);
+    return prop && !prop->IsLocked() && Visible(col, screen);
+  }
+  return false;
+}
+
+bool Autoplay::Visible(const Collider* col, Vector3& screen) const {
   const Camera* cam = Camera::main(*world_);
-  const Collider* col = part->GetComponent<Collider>();
   if (!cam || !col || !col->isActiveAndEnabled()) return false;
   screen = cam->WorldToScreenPoint(col->transform()->TransformPoint(col->center));
   if (!OnScreen(screen)) return false;
@@ -233,7 +465,18 @@ bool Autoplay::Visible(Bodypart* part, Vector3& screen) const {
   if (!PhysicsWorld::Of(*world_).Raycast(ray.origin, ray.direction, PhysicsWorld::kInfinity, hit,
                                          Layers::kDefaultRaycastMask))
     return false;
-  return hit.collider && hit.collider->gameObject() == part->gameObject();
+  return hit.collider && hit.collider->gameObject() == col->gameObject();
+}
+
+void Autoplay::CountCuts() {
+  for (Bodypart* bp : world_->FindObjectsOfType<Bodypart>()) {
+    if (!bp->taken || ChainRoot(bp) != bp) continue;
+    if (std::any_of(cut_.begin(), cut_.end(), [bp](const Ref<Bodypart>& c) { return c == bp; }))
+      continue;
+    cut_.push_back(bp);
+    ++report_.partsCut;
+    if (bp->gameObject()->CompareTag("Head")) ++report_.headsCut;
+  }
 }
 
 Vector3 Autoplay::PointerFor(const Vector3& screen) const {

@@ -28,6 +28,7 @@
 #include "platform/render/GlRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
+#include "progress/SaveData.h"
 
 namespace sk {
 
@@ -70,11 +71,18 @@ int CheckContent(const Options& options) {
   return 0;
 }
 
-// Resolves the persistent data folder (--data-dir or the per-user one).
+// Resolves the persistent data folder (--data-dir or the per-user one) and
+// makes sure the progress can be kept there: a run that cannot save would
+// play on and lose it all.
 bool OpenDataFolder(const Options& options) {
   if (!options.dataDir.empty()) DataFolder::SetPath(options.dataDir);
-  if (!DataFolder::Prepare()) {
-    std::fprintf(stderr, "skewer: %s\n", DataFolder::error().c_str());
+  std::string error;
+  if (!DataFolder::Prepare())
+    error = DataFolder::error();
+  else
+    SaveData::CheckSaveFile(DataFolder::path(), error);
+  if (!error.empty()) {
+    std::fprintf(stderr, "skewer: %s\n", error.c_str());
     return false;
   }
   return true;
@@ -89,6 +97,13 @@ struct RunSetup {
 bool PrepareRun(const Options& options, RunSetup& setup) {
   setup.library = OpenContent(options);
   if (!setup.library) return false;
+  // Everything is checked before the first frame: content refused later would
+  // only be logged, and the run would play an empty scene.
+  std::string refused;
+  if (!setup.library->CheckAll(refused)) {
+    std::fprintf(stderr, "skewer: content: %s\n", refused.c_str());
+    return false;
+  }
   if (!options.levelTemplate.empty()) {
     std::string error;
     setup.levelTemplate = setup.library->LoadTemplate(options.levelTemplate, error);
@@ -119,11 +134,13 @@ void LogRunStats(long frames, double gameSeconds, double wallSeconds) {
 // stops at the last ending has saved it.
 void WatchLevelEndings(World& world, const Options& options, std::function<void()> ended) {
   if (options.autoplay)
-    world.AddSystem(std::make_unique<Autoplay>([ended](const Autoplay::LevelReport& report) {
-      std::printf("%s\n", Autoplay::ToJson(report).c_str());
-      std::fflush(stdout);
-      ended();
-    }));
+    world.AddSystem(std::make_unique<Autoplay>(
+        [ended](const Autoplay::LevelReport& report) {
+          std::printf("%s\n", Autoplay::ToJson(report).c_str());
+          std::fflush(stdout);
+          ended();
+        },
+        options.seed.value_or(1)));
   else
     world.AddSystem(
         std::make_unique<LevelEndings>([ended](bool) { ended(); }, options.levels.has_value()));

@@ -112,6 +112,7 @@ int Bodypart::CountDecendants(Transform* t) {
 
 void Bodypart::Dismember(Rigidbody* rb, int impaledCount, Transform* t,
                          float currentPlatformInstanceID) {
+  cutAt_ = impaledCount;
   Enemy* e = GetEnemy();
   const std::string& name = gameObject()->name;
   int low = 0;

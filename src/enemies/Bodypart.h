@@ -62,6 +62,9 @@ class Bodypart : public Component {
   static int CountDecendants(Transform* t);
   /// The other upper leg this leg locked along, or null.
   Bodypart* OtherLeg() const { return otherLeg.Get(); }
+  /// The impaledCount this part was cut with (its place on the arrow), or -1
+  /// while it has not been cut.
+  int CutAt() const { return cutAt_; }
 
  private:
   void LockChild(const RaycastHit& hitInfo);
@@ -73,6 +76,8 @@ class Bodypart : public Component {
   void AskPlatformForWinCheck(float currentPlatformInstanceID);
   Routine DismbeberCoroutine(Ref<Rigidbody> rb, Ref<Bodypart> otherLeg,
                              float currentPlatformInstanceID);
+
+  int cutAt_ = -1;
 };
 
 }  // namespace sk

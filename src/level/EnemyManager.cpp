@@ -63,7 +63,10 @@ bool EnemyManager::CheckWin(float platformInstanceID) {
   if (platformInstanceID != 0.0f && platformInstanceID != gameObject()->GetInstanceIDFloat())
     return false;
   const float now = world().time().time();
-  if (now - lastCheckTime < 1.0f) return false;
+  // Both stamps are 32-bit floats: a second of frames late in a level can read
+  // as 0.999998 s, and a kill asked for in the frame of a scan would be dropped
+  // with no scan to come. Events fall on frames, so a millisecond is no loss.
+  if (now - lastCheckTime < 1.0f - 1e-3f) return false;
   const bool cleared = AllEnemiesDown();
   lastCheckTime = now;
   return cleared;

@@ -20,9 +20,15 @@
 
 namespace sk {
 
+int GameManager::TemplateIndexOf(int level, int count) {
+  if (count <= 0) return 0;
+  // A remainder keeps the sign of the level: a damaged save's -1 would index before the list.
+  const int r = level % count;
+  return r < 0 ? r + count : r;
+}
+
 int GameManager::TemplateIndex() const {
-  const int n = static_cast<int>(levels.size());
-  return n > 0 ? SaveData::data.currentLevel % n : 0;
+  return TemplateIndexOf(SaveData::data.currentLevel, static_cast<int>(levels.size()));
 }
 
 void GameManager::SendEvent(const std::string& prefix) {

@@ -65,6 +65,10 @@ class GameManager : public Component {
   bool IsWon() const { return win; }
   bool IsLost() const { return lost; }
 
+  /// The template of level number level among count templates: level modulo
+  /// count in 0..count-1, negative levels included; 0 when count is 0.
+  static int TemplateIndexOf(int level, int count);
+
  private:
   /// currentLevel modulo the number of templates.
   int TemplateIndex() const;

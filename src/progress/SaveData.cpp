@@ -1,5 +1,8 @@
 #include "progress/SaveData.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "platform/input/Input.h"
 
 #include "platform/content/ComponentRegistry.h"
@@ -33,6 +36,10 @@ void KeepUnreadable(const std::string& path) {
 }  // namespace
 
 void SaveData::Save() {
+  if (depth_ > 0) {
+    due_ = true;
+    return;
+  }
   if (savePath.empty()) {
     Log::Warning("Progress not saved: " + DataFolder::error());
     return;
@@ -59,7 +66,9 @@ void SaveData::Load() {
   FileBytes file = ReadWholeFile(savePath, kMaxSaveFileBytes);
   std::string error = file.error;
   PlayerData loaded;
-  if (file && SaveFile::Decode(file.bytes, loaded, error)) {
+  std::string warning;
+  if (file && SaveFile::Decode(file.bytes, loaded, error, &warning)) {
+    if (!warning.empty()) Log::Warning("Save file " + savePath + ": " + warning);
     data = loaded;
     return;
   }
@@ -67,6 +76,30 @@ void SaveData::Load() {
   Log::Warning("Save file " + savePath + " cannot be read: " + error +
                ". Starting from a new record");
   KeepUnreadable(savePath);
+}
+
+bool SaveData::CheckSaveFile(const std::string& folder, std::string& error) {
+  const std::string path = folder + "/player.dat";
+  std::error_code ec;
+  const auto status = std::filesystem::symlink_status(path, ec);
+  if (!std::filesystem::exists(status)) return true;
+  if (!std::filesystem::is_regular_file(std::filesystem::status(path, ec))) {
+    error = "save file " + path + " is not a regular file; move it away to start afresh";
+    return false;
+  }
+  FileBytes file = ReadWholeFile(path, kMaxSaveFileBytes);
+  // Too large is a content problem of the file, handled (and kept) by Load.
+  if (!file && file.error.rfind("cannot", 0) == 0) {
+    error = "cannot read the save file: " + file.error;
+    return false;
+  }
+  return true;
+}
+
+SaveData::Together::~Together() {
+  if (--depth_ > 0 || !due_) return;
+  due_ = false;
+  Save();
 }
 
 void SaveData::Reset() {
@@ -97,6 +130,8 @@ void SaveData::ResetClassStateForTest() {
   data = PlayerData{};
   savePath.clear();
   instance.Reset();
+  depth_ = 0;
+  due_ = false;
 }
 
 void RegisterProgressSaveComponents(ComponentRegistry& registry) {

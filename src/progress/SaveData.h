@@ -30,6 +30,21 @@ class SaveData : public Component {
   static void Load();
   /// Makes data a new record and saves it.
   static void Reset();
+  /// Whether the save file in folder can be kept: absent, or a regular file
+  /// that can be read. False with error naming the file and the reason.
+  static bool CheckSaveFile(const std::string& folder, std::string& error);
+
+  /// While one is alive, Save() only notes that a write is due; the last one
+  /// to go writes once. Changes made together (a win's coins and level) then
+  /// reach the disk as one atomic write: a crash leaves the old record or the
+  /// new one, never half of the change.
+  class Together {
+   public:
+    Together() { ++depth_; }
+    ~Together();
+    Together(const Together&) = delete;
+    Together& operator=(const Together&) = delete;
+  };
 
   void Awake() override;
   void Update() override;
@@ -40,6 +55,8 @@ class SaveData : public Component {
 
  private:
   static inline Ref<SaveData> instance;
+  static inline int depth_ = 0;
+  static inline bool due_ = false;
 };
 
 /// Makes SaveData loadable from content (it has no content fields).

@@ -354,10 +354,7 @@ bool ReadValues(Reader& r, const std::vector<Member>& members, KnownValues& valu
     if (m.prim == kBoolean) {
       uint8_t b = 0;
       if (!r.U8(b, what)) return false;
-      if (b > 1)
-        return r.Fail("member " + Quoted(m.name) + " holds " + std::to_string(b) +
-                      ", not a Boolean (0 or 1)");
-      v = b;
+      v = b != 0;  // other writers may store true as any non-zero byte
     } else if (!r.I32(v, what)) {
       return false;
     }
@@ -366,14 +363,17 @@ bool ReadValues(Reader& r, const std::vector<Member>& members, KnownValues& valu
   return true;
 }
 
-bool ReadEnd(Reader& r) {
+// The stream ends at its end record; whatever follows is not part of it.
+bool ReadEnd(Reader& r, std::string* warning) {
   size_t at = r.pos();
   uint8_t type = 0;
   if (!r.U8(type, "the message end record")) return false;
   if (type != kMessageEnd)
     return r.Fail("expected the message end record (11) at byte " + std::to_string(at) +
                   ", found a record of type " + std::to_string(type));
-  if (r.left() > 0) return r.Fail(CountBytes(r.left()) + " of trailing data after the message end");
+  if (r.left() > 0 && warning)
+    *warning =
+        CountBytes(r.left()) + " after the message end at byte " + std::to_string(at) + " ignored";
   return true;
 }
 
@@ -407,7 +407,9 @@ std::vector<uint8_t> SaveFile::Encode(const PlayerData& data) {
   return std::move(w.out);
 }
 
-bool SaveFile::Decode(std::span<const uint8_t> bytes, PlayerData& out, std::string& error) {
+bool SaveFile::Decode(std::span<const uint8_t> bytes, PlayerData& out, std::string& error,
+                      std::string* warning) {
+  if (warning) warning->clear();
   Reader r(bytes);
   int32_t rootId = 0;
   uint8_t classType = 0;
@@ -426,7 +428,7 @@ bool SaveFile::Decode(std::span<const uint8_t> bytes, PlayerData& out, std::stri
     ok = r.Fail(std::string("the root object is ") +
                 (root.systemClass ? "the system class " : "a ") + Quoted(root.name) +
                 ", not a PlayerData");
-  ok = ok && ReadValues(r, root.members, values) && ReadEnd(r);
+  ok = ok && ReadValues(r, root.members, values) && ReadEnd(r, warning);
   if (!ok) {
     error = r.error();
     return false;

@@ -24,8 +24,11 @@ class SaveFile {
   /// name: any order is fine, unknown primitive members are skipped, missing
   /// ones keep their initial values. On success sets out and returns true;
   /// otherwise leaves out untouched and sets error to what was wrong and where.
-  /// Linear in the stream's size.
-  static bool Decode(std::span<const uint8_t> bytes, PlayerData& out, std::string& error);
+  /// Bytes after the message end are not part of the stream: they are ignored
+  /// and, when warning is given, described there (else it is cleared). Any
+  /// non-zero Boolean byte reads as true. Linear in the stream's size.
+  static bool Decode(std::span<const uint8_t> bytes, PlayerData& out, std::string& error,
+                     std::string* warning = nullptr);
 };
 
 }  // namespace sk

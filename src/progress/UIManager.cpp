@@ -94,8 +94,11 @@ void UIManager::DisableHealthBar() {
 
 void UIManager::Win() {
   SetText(rewardText, score);
-  SaveData::data.AddCoins(score);
-  SaveData::data.CompleteLevel();
+  {
+    SaveData::Together oneWrite;  // a crash between two writes would pay this level twice
+    SaveData::data.AddCoins(score);
+    SaveData::data.CompleteLevel();
+  }
   SetText(coinsOwned, SaveData::data.coins);
   ShowAndFadeIn(winPanel, 0.5f);
   if (Admob::IsInterstitialLoaded()) Admob::ShowInterstitial();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "services/ServiceKeys.h"
 
 #ifndef SKEWER_ATTRIBUTION_APP_ID
 #define SKEWER_ATTRIBUTION_APP_ID ""
@@ -16,7 +17,7 @@ class AttributionStart : public Component {
   /// Extra diagnostics from the client.
   bool debug = false;
   /// Defaults to the build setting; content normally leaves it out.
-  std::string developerKey = SKEWER_ATTRIBUTION_KEY;
+  std::string developerKey = ServiceKeys::attribution;
   /// Defaults to the build setting; content normally leaves it out.
   std::string appId = SKEWER_ATTRIBUTION_APP_ID;
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "services/ServiceKeys.h"
 
 namespace sk {
 
@@ -13,7 +14,7 @@ class FlurryStart : public Component {
 
  private:
   /// The build's analytics key; never from content, never logged.
-  std::string FLURRY_API_KEY = SKEWER_ANALYTICS_KEY;
+  std::string FLURRY_API_KEY = ServiceKeys::analytics;
 };
 
 }  // namespace sk

@@ -99,7 +99,8 @@ class ImpalingArrow : public AimTest {
     return out;
   }
   /// Runs physics steps until the arrow sticks; records each cut: the count
-  /// the arrow held before it and the part it took.
+  /// the part was cut with and the part. The count must be the one the arrow
+  /// held before the cut.
   std::vector<std::pair<int, Bodypart*>> FlyUntilStuck(ImpaleArrow* a, int maxSteps = 400) {
     std::vector<std::pair<int, Bodypart*>> cuts;
     std::vector<Ref<Bodypart>> waiting = a->bps;
@@ -108,8 +109,11 @@ class ImpalingArrow : public AimTest {
       world.Frame(kStep);
       if (a->impaledCount == before) continue;
       for (auto& w : waiting)
-        if (w && std::none_of(a->bps.begin(), a->bps.end(), [&](auto& b) { return b == w.Get(); }))
-          cuts.emplace_back(before, w.Get());
+        if (w &&
+            std::none_of(a->bps.begin(), a->bps.end(), [&](auto& b) { return b == w.Get(); })) {
+          EXPECT_EQ(w->CutAt(), before) << w->gameObject()->name;
+          cuts.emplace_back(w->CutAt(), w.Get());
+        }
       waiting = a->bps;
     }
     return cuts;
@@ -163,6 +167,25 @@ TEST_F(ImpalingArrow, APartLyingInFrontOfTheCurrentTargetIsPassedAndTakenOnTheWa
   world.Run(0.2f);
   EXPECT_TRUE(nearHead->taken && farHead->taken);
   EXPECT_FALSE(nearE.enemy->active) << "a cut head drops its enemy";
+}
+
+TEST_F(ImpalingArrow, MeetingAWallEndsTheFlightAndHoldsTheArrowKinematic) {
+  ImpaleArrow* a = Arrow();
+  Rigidbody* rb = a->GetComponent<Rigidbody>();
+  struct Case {
+    const char* tag;
+    bool stops;
+  };
+  for (const Case& c : {Case{"Untagged", false}, Case{"Wall", true}}) {
+    SCOPED_TRACE(c.tag);
+    GameObject* box = Box(c.tag, Vector3(0, 1, 30), Vector3(1.0f));
+    a->shooting = true;
+    rb->isKinematic = false;  // knocked loose in flight: the wall must still hold it
+    a->OnTriggerEnter(box->GetComponent<Collider>());
+    EXPECT_EQ(a->shooting, !c.stops);
+    EXPECT_EQ(rb->isKinematic, c.stops);
+    EXPECT_EQ(Asked("ArrowWallHit"), c.stops ? 1 : 0);
+  }
 }
 
 TEST_F(ImpalingArrow, ThreePartsOfOneArrowAreCutWithCountsZeroOneTwo) {

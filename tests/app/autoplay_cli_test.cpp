@@ -65,7 +65,8 @@ TEST_F(AutoplayCommandLine, FourLevelsPrintFourLinesAndEachWinIsSaved) {
     std::vector<std::string> keys;
     for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"level", "template", "templateName", "result",
-                                              "score", "coins", "shots", "simSeconds"}));
+                                              "score", "coins", "shots", "headsCut", "partsCut",
+                                              "simSeconds", "stateHash"}));
     templates.insert(j.at("template").get<int>());
     wins += j.at("result") == "won";
   }

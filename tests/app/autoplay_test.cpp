@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,6 +20,7 @@
 #include "platform/content/JsonTemplate.h"
 #include "platform/core/Log.h"
 #include "platform/files/DataFolder.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/ui/UiEventSystem.h"
 #include "progress/SaveData.h"
 #include "progress/SaveFile.h"
@@ -142,11 +144,71 @@ TEST(Autoplay, PlaysEachOfTheFourLevelsOnceWinsAndAdvancesTheSave) {
   EXPECT_EQ(Log::CountContaining("[warning]"), 0);
 }
 
-TEST(Autoplay, ARunWithTheSameSeedRepeatsExactly) {
-  std::vector<std::string> first = AutoplayRun(5, 2).lines;
-  std::vector<std::string> second = AutoplayRun(5, 2).lines;
-  ASSERT_EQ(first.size(), 2u);
-  EXPECT_EQ(first, second);
+TEST(Autoplay, ARunWithTheSameSeedRepeatsExactlyAndAnotherSeedPlaysOtherwise) {
+  auto hashes = [](const AutoplayRun& run) {
+    std::vector<uint64_t> out;
+    for (const auto& e : run.endings) out.push_back(e.report.stateHash);
+    return out;
+  };
+  AutoplayRun first(5, 2), second(5, 2), other(6, 2);
+  ASSERT_EQ(first.lines.size(), 2u);
+  ASSERT_EQ(other.lines.size(), 2u);
+  EXPECT_EQ(first.lines, second.lines);  // the state hash of each level included
+  EXPECT_EQ(hashes(first), hashes(second));
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_NE(first.endings[i].report.stateHash, 0u);
+    EXPECT_NE(hashes(first)[i], hashes(other)[i]) << "level " << i;
+  }
+}
+
+TEST(Autoplay, StateHashFollowsEveryBodyToTheMillimetre) {
+  World world;
+  std::vector<Rigidbody*> bodies;
+  for (int i = 0; i < 3; ++i) {
+    GameObject* go = world.CreateGameObject("Body " + std::to_string(i));
+    go->transform()->SetPosition(Vector3(0.25f * i, 1.0f, 2.0f));
+    bodies.push_back(go->AddComponent<Rigidbody>());
+  }
+  const uint64_t start = Autoplay::StateHash(world);
+  EXPECT_EQ(Autoplay::StateHash(world), start);
+  bodies[2]->transform()->SetPosition(Vector3(0.5f, 1.0f, 2.002f));
+  const uint64_t moved = Autoplay::StateHash(world);
+  EXPECT_NE(moved, start);
+  bodies[2]->transform()->SetPosition(Vector3(0.5f, 1.0f, 2.0f));
+  EXPECT_EQ(Autoplay::StateHash(world), start);
+  // Which body stands where counts, not only the set of positions.
+  bodies[0]->transform()->SetPosition(Vector3(0.25f, 1.0f, 2.0f));
+  bodies[1]->transform()->SetPosition(Vector3(0.0f, 1.0f, 2.0f));
+  EXPECT_NE(Autoplay::StateHash(world), start);
+}
+
+TEST(Autoplay, AimsAtEveryKindOfTargetAndCutsLimbsAsWellAsHeads) {
+  AutoplayRun run(3, 4);
+  ASSERT_EQ(run.endings.size(), 4u);
+  std::array<int, 7> kinds{};
+  int heads = 0, parts = 0;
+  for (const auto& e : run.endings) {
+    for (size_t k = 0; k < kinds.size(); ++k) kinds[k] += e.report.shotsByKind[k];
+    heads += e.report.headsCut;
+    parts += e.report.partsCut;
+    EXPECT_LE(e.report.headsCut, e.report.partsCut);
+  }
+  using K = Autoplay::ShotKind;
+  for (K k : {K::Head, K::Limb, K::LegPair, K::PartsOfOneEnemy, K::PartsOfSeveralEnemies, K::Miss})
+    EXPECT_GT(kinds[static_cast<size_t>(k)], 0) << "shot kind " << static_cast<int>(k);
+  EXPECT_EQ(kinds[static_cast<size_t>(K::Prop)], 0) << "no level here has a link or barrel";
+  EXPECT_GT(heads, 0);
+  EXPECT_GT(parts - heads, 2) << "limbs and chests were cut too";
+}
+
+TEST(Autoplay, FiresOnTheTestLevel) {
+  std::string error;
+  TemplateRef testLevel = Content().LoadTemplate("templates/levels/test_level.json", error);
+  ASSERT_TRUE(testLevel) << error;
+  AutoplayRun run(1, 1, {testLevel});
+  ASSERT_EQ(run.endings.size(), 1u);
+  EXPECT_GE(run.endings[0].report.shots, 1);
+  EXPECT_GE(run.endings[0].report.partsCut, 1);
 }
 
 TEST(Autoplay, ALostLevelIsReportedAndRetriedFromItsLostPanel) {
@@ -184,10 +246,14 @@ TEST(Autoplay, TheReportLineHasTheKeysInTheirOrder) {
   r.score = 57;
   r.coins = 177;
   r.shots = 4;
+  r.headsCut = 2;
+  r.partsCut = 5;
   r.simSeconds = 21.4049;
+  r.stateHash = 0x00c0ffee12345678ull;
   EXPECT_EQ(Autoplay::ToJson(r),
             "{\"level\":3,\"template\":3,\"templateName\":\"Frozen Camp\",\"result\":\"won\","
-            "\"score\":57,\"coins\":177,\"shots\":4,\"simSeconds\":21.4}");
+            "\"score\":57,\"coins\":177,\"shots\":4,\"headsCut\":2,\"partsCut\":5,"
+            "\"simSeconds\":21.4,\"stateHash\":\"00c0ffee12345678\"}");
   r.won = false;
   r.templateName = "a \"quoted\" name";
   const auto j = nlohmann::json::parse(Autoplay::ToJson(r));

@@ -153,6 +153,12 @@ TEST(BodypartCut, ScoresLimbLossAndTheRemovalDependOnTheBone) {
       EXPECT_EQ(t->parent(), nullptr);
       EXPECT_FALSE(t->IsChildOf(s.e.root->transform()));
     }
+    // The animation stops driving exactly the cut bones: a cut limb never walks on.
+    for (const Muscle& m : s.e.puppet->muscles) {
+      if (!m.target) continue;
+      SCOPED_TRACE(m.name);
+      EXPECT_EQ(s.e.anim->IsBlocked(m.target.Get()), c.taken.count(m.bone->gameObject()->name) > 0);
+    }
     EXPECT_EQ(s.e.enemy->active, !c.down);
     EXPECT_EQ(s.e.puppet->state(), c.down ? PuppetState::Frozen : PuppetState::Alive);
     EXPECT_EQ(s.rig.ui->Score(), score);  // the routine scores nothing more

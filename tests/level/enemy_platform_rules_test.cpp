@@ -74,7 +74,9 @@ struct Bare {
     hips->transform()->SetLocalPosition(Vector3(0, 1, 0));
     for (const char* b : bones) {
       const std::string n = b;
-      const char* tag = n == "Chest" ? "Chest" : n.rfind("UpperLeg", 0) == 0 ? "Leg" : "Arm";
+      const char* tag = n == "Chest" || n == "Head"   ? b
+                        : n.rfind("UpperLeg", 0) == 0 ? "Leg"
+                                                      : "Arm";
       AddBone(world, hips->transform(), b, tag, Vector3(0, n == "Chest" ? 0.3f : -0.3f, 0));
     }
     GameObject* character = world.CreateGameObject("Character", root->transform());
@@ -157,6 +159,25 @@ TEST(EnemyPlatformRules, CheckWinScansAtMostOnceASecondForItsOwnIdentity) {
     EXPECT_EQ(p->CheckWin(id), c.result);
     EXPECT_EQ(p->LastCheckTime(), c.scanned ? b.Now() : before);
   }
+}
+
+TEST(EnemyPlatformRules, ASecondOfFramesAfterAScanAlwaysScansAgainHoweverTheClockRounds) {
+  // A kill asked for in the very frame of a scan that saw its enemy still up
+  // is checked a second later; dropping that check left levels that never end.
+  Bare b;
+  EnemyManager* p = b.AddPlatform("Platform 0");
+  b.AddEnemy(p, 10);
+  b.Seconds(1.5f);
+  p->CheckWin(0.0f);
+  std::vector<float> dropped;
+  for (int second = 0; second < 60; ++second) {
+    for (int frame = 0; frame < 60; ++frame) b.world.Frame(1.0f / 60.0f);
+    const float last = p->LastCheckTime();
+    p->CheckWin(0.0f);
+    if (p->LastCheckTime() == last) dropped.push_back(b.Now());
+  }
+  EXPECT_TRUE(dropped.empty()) << dropped.size()
+                               << " scans dropped, the first at t = " << dropped.front();
 }
 
 TEST(EnemyPlatformRules, AnEmptyPlatformIsClear) {
@@ -332,6 +353,7 @@ TEST(EnemyPlatformRules, TheLostWallTakesOnlyLivingArmsLegsAndChests) {
       {"an arm", "Arm.L", false, true, true},
       {"a cut-off arm", "Arm.L", true, true, false},
       {"a fallen enemy's chest", "Chest", false, false, false},
+      {"a walking enemy's head", "Head", false, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -49,7 +49,7 @@ class LevelFlow : public ::testing::Test {
 
 constexpr double kFrameSlack = 1.5 / 60.0;
 
-TEST_F(LevelFlow, SavedLevelPicksTheTemplateAndNamesItInTheStartEvent) {
+TEST_F(LevelFlow, SavedLevelPicksTheTemplateAndNamesItInTheStartEvent_NegativeOnesToo) {
   struct Case {
     int level;
     const char* created;
@@ -57,7 +57,10 @@ TEST_F(LevelFlow, SavedLevelPicksTheTemplateAndNamesItInTheStartEvent) {
   };
   for (const Case& c :
        {Case{0, "Level A (Clone)", "LEVEL_START_0"}, Case{4, "Level B (Clone)", "LEVEL_START_1"},
-        Case{8, "Level C (Clone)", "LEVEL_START_2"}}) {
+        Case{8, "Level C (Clone)", "LEVEL_START_2"},
+        // A damaged save's negative level still plays, counted round from the last template.
+        Case{-1, "Level C (Clone)", "LEVEL_START_2"}, Case{-3, "Level A (Clone)", "LEVEL_START_0"},
+        Case{INT32_MIN, "Level B (Clone)", "LEVEL_START_1"}}) {
     SCOPED_TRACE(c.level);
     Log::ClearCaptured();
     GameScene s(ThreeLevels(), c.level);
@@ -107,6 +110,12 @@ TEST_F(LevelFlow, ThreePlatformsTravelTravelThenWin) {
   EXPECT_EQ(p[1]->activations + p[2]->activations, 0);
   EXPECT_EQ(s.vcam()->LookAt.Get(), p[0]->GetForward());
   EXPECT_EQ(s.vcam()->composer().deadZoneWidth, 0.0f);
+  // While playing, every frame puts the dead zone back to nothing.
+  s.vcam()->composer().deadZoneWidth = 0.4f;
+  s.vcam()->composer().deadZoneHeight = 0.3f;
+  s.Frames(1);
+  EXPECT_EQ(s.vcam()->composer().deadZoneWidth, 0.0f);
+  EXPECT_EQ(s.vcam()->composer().deadZoneHeight, 0.0f);
   EXPECT_TRUE(s.crosshair()->active);
 
   int children[3];

@@ -7,6 +7,7 @@
 
 #include "hud_fixture.h"
 #include "platform/camera/Screen.h"
+#include "platform/files/Files.h"
 #include "platform/ui/Ui.h"
 #include "progress/CoinsUI.h"
 #include "progress/SaveFile.h"
@@ -204,12 +205,34 @@ TEST_F(Panels, TheWinPanelsCoinShowerLandsAndCountsUpToItsTotal) {
   }
 }
 
+TEST_F(Panels, AWinsCoinsAndLevelReachTheDiskInOneWrite) {
+  UIManager* ui = StartHud(3, 120);
+  std::vector<PlayerData> written;
+  SetAtomicWriteBeforeRenameHook([&](const std::string& target) {
+    if (target == SaveData::savePath) written.push_back(SaveData::data);
+    return true;
+  });
+  ui->AddScore(57);
+  ui->Win();
+  SetAtomicWriteBeforeRenameHook({});
+  // Two writes would let a crash between them keep the coins and replay the level.
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0].coins, 177);
+  EXPECT_EQ(written[0].currentLevel, 4);
+  EXPECT_EQ(SavedRecord(), written[0]);
+  SaveData::data = PlayerData{};
+}
+
 TEST_F(Panels, ALossShowsItsPanelAndPaysNothing) {
   UIManager* ui = StartHud(6, 40);
   ui->AddScore(90);
   ui->Lost();
   EXPECT_TRUE(ui->lostPanel->gameObject()->activeSelf());
-  Seconds(0.5f);
+  Seconds(0.2f);
+  EXPECT_GT(ui->lostPanel->alpha, 0.0f);
+  Seconds(0.2f);
+  EXPECT_LT(ui->lostPanel->alpha, 1.0f);  // half a second, as the win panel's
+  Seconds(0.1f);
   EXPECT_EQ(ui->lostPanel->alpha, 1.0f);
   EXPECT_FALSE(ui->winPanel->gameObject()->activeSelf());
   EXPECT_EQ(SaveData::data.currentLevel, 6);
@@ -232,6 +255,10 @@ TEST_F(Panels, APanelButtonReloadsTheSceneOnceEvenWhenPressedTwice) {
     });
     UIManager* ui = StartHud(2, 0);
     Ref<CanvasGroup> cover = ui->transitionImage;
+    // A tween still running at the reload ends there, neither finished nor called back.
+    GameObject* mover = world.CreateGameObject("Mover");
+    int finished = 0;
+    tweens->Move(mover->transform(), Vector3(10, 0, 0), 100.0f).OnComplete([&] { ++finished; });
     c.won ? ui->Win() : ui->Lost();
     Seconds(0.6f);
     CanvasGroup* panel = c.won ? ui->winPanel.Get() : ui->lostPanel.Get();
@@ -247,6 +274,7 @@ TEST_F(Panels, APanelButtonReloadsTheSceneOnceEvenWhenPressedTwice) {
     EXPECT_EQ(loads, 1);
     EXPECT_FALSE(cover);  // the scene's objects went with the reload
     EXPECT_EQ(tweens->ActiveCount(), 0);
+    EXPECT_EQ(finished, 0);
   }
 }
 

@@ -225,6 +225,35 @@ TEST_F(SaveDataTest, UnreadableFileIsKeptBeforeBeingReplaced) {
   }
 }
 
+TEST_F(SaveDataTest, AFileOtherReadersAcceptIsReadNotSetAside) {
+  struct Case {
+    const char* what;
+    Bytes content;
+    Fields loaded;
+    int warnings;
+  };
+  Bytes trailing = Record({0, 12, 300, false, 0});
+  trailing.push_back(0x00);
+  Bytes boolean = Record({0, 12, 300, true, 0});
+  boolean[195] = 2;
+  for (const Case& c : {Case{"a trailing byte", trailing, {0, 12, 300, false, 0}, 1},
+                        Case{"a Boolean byte of 2", boolean, {0, 12, 300, true, 0}, 0}}) {
+    SCOPED_TRACE(c.what);
+    for (auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
+    Put(file, c.content);
+    SaveData::ResetClassStateForTest();
+    Log::ClearCaptured();
+    sk::World world;
+    AddKeeper(world);
+    EXPECT_EQ(FieldsOf(SaveData::data), c.loaded);
+    EXPECT_FALSE(fs::exists(file + ".bad"));
+    EXPECT_EQ(Log::CountContaining("cannot be read"), 0);
+    EXPECT_EQ(
+        Log::CountContaining("[warning] Save file " + file + ": 1 byte after the message end"),
+        c.warnings);
+  }
+}
+
 TEST_F(SaveDataTest, InterruptedSaveLeavesTheOldFileIntact) {
   Put(file, Record({0, 2, 10, false, 0}));
   sk::World world;
@@ -269,6 +298,9 @@ TEST_F(SaveDataTest, UnusableSaveLocationsAreReportedWithoutCrashing) {
     EXPECT_GE(Log::CountContaining("Progress not saved"), 1);
     world.Frame(1.0f / 60.0f);
     EXPECT_EQ(world.FindObjectsOfType<SaveData>().size(), 1u);
+    // A failed write takes its temporary file with it.
+    for (auto& e : fs::directory_iterator(dir))
+      EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
   }
   EXPECT_TRUE(fs::is_directory(file));
 }

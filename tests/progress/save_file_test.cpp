@@ -133,7 +133,6 @@ TEST(SaveFileTest, RefusesEveryPrefixOfAValidStream) {
 
 TEST(SaveFileTest, RefusesMalformedStreamsNamingTheFault) {
   const Fields f{1, 2, 3, false, 4};
-  auto standard = [&] { return BuildStream(StandardMembers(f)); };
   auto patched = [&](size_t offset, uint8_t v) {
     Bytes b = Expected201(1, 2, 3, false, 4);
     b[offset] = v;
@@ -155,9 +154,6 @@ TEST(SaveFileTest, RefusesMalformedStreamsNamingTheFault) {
     b.insert(b.end(), afterRecordType.begin(), afterRecordType.end());
     return b;
   };
-  Bytes trailing = standard();
-  trailing.push_back(0x00);
-
   struct Case {
     const char* what;
     Bytes stream;
@@ -192,14 +188,12 @@ TEST(SaveFileTest, RefusesMalformedStreamsNamingTheFault) {
       {"unknown primitive type 4", patched(174, 4), "unknown primitive type 4"},
       {"string is not a member type", patched(178, 18), "unknown primitive type 18"},
       {"known member with another type", patched(176, 9), "'coins' is Int64, expected Int32"},
-      {"boolean that is not 0 or 1", patched(195, 2), "holds 2, not a Boolean"},
       {"duplicate member", withMember(5, Int32Member("coins", 9)), "'coins' appears twice"},
       {"non-primitive member",
        withMember(0, Member{"name", 1, {}, StreamBytes().U8(6).I32(3).Str("x").b}),
        "holds a String"},
       {"bad UTF-8 character", withMember(0, PrimMember("c", 3, {0xFF})), "invalid UTF-8"},
       {"no message end", patched(200, 0x0A), "message end record (11) at byte 200"},
-      {"trailing garbage", trailing, "1 byte of trailing data"},
   };
   for (auto& c : cases) {
     PlayerData d;
@@ -208,6 +202,45 @@ TEST(SaveFileTest, RefusesMalformedStreamsNamingTheFault) {
     EXPECT_FALSE(SaveFile::Decode(c.stream, d, error)) << c.what;
     EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
     EXPECT_EQ(FieldsOf(d), (Fields{0, 0, 999, false, 0})) << c.what;
+  }
+}
+
+TEST(SaveFileTest, ReadsWhatOtherReadersOfTheFormatAccept) {
+  // The stream stops at its end record, and a Boolean is true when non-zero:
+  // refusing either would throw a player's progress away.
+  auto withTail = [](Bytes b, Bytes tail) {
+    b.insert(b.end(), tail.begin(), tail.end());
+    return b;
+  };
+  auto withBool = [](uint8_t v) {
+    Bytes b = Expected201(1, 12, 3, false, 4);
+    b[195] = v;
+    return b;
+  };
+  struct Case {
+    const char* what;
+    Bytes stream;
+    Fields expected;
+    const char* warns;  // empty: no warning
+  } cases[] = {
+      {"one trailing byte", withTail(Expected201(1, 12, 3, false, 4), {0x00}),
+       Fields{1, 12, 3, false, 4}, "1 byte after the message end at byte 200 ignored"},
+      {"a second stream after it",
+       withTail(Expected201(1, 12, 3, true, 4), Expected201(0, 0, 0, false, 0)),
+       Fields{1, 12, 3, true, 4}, "201 bytes after the message end"},
+      {"Boolean 2", withBool(2), Fields{1, 12, 3, true, 4}, ""},
+      {"Boolean 0xFF", withBool(0xFF), Fields{1, 12, 3, true, 4}, ""},
+      {"Boolean 0", withBool(0), Fields{1, 12, 3, false, 4}, ""},
+  };
+  for (auto& c : cases) {
+    PlayerData d;
+    std::string error, warning = "stale";
+    ASSERT_TRUE(SaveFile::Decode(c.stream, d, error, &warning)) << c.what << ": " << error;
+    EXPECT_EQ(FieldsOf(d), c.expected) << c.what;
+    if (*c.warns)
+      EXPECT_NE(warning.find(c.warns), std::string::npos) << c.what << ": " << warning;
+    else
+      EXPECT_EQ(warning, "") << c.what;
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/clients/Clients.h"
 #include "platform/core/Log.h"
+#include "services/ServiceKeys.h"
 #include "services_fixture.h"
 
 namespace sk {
@@ -17,7 +18,27 @@ using servicestest::kFrame;
 using servicestest::SceneWorld;
 using servicestest::ServicesScene;
 
-class StartupTest : public ServicesScene {};
+// Fixed keys, so the test sees them reach the clients whatever the build sets.
+constexpr const char* kAnalyticsKey = "analytics-key-for-tests";
+constexpr const char* kAttributionKey = "attribution-key-for-tests";
+
+class StartupTest : public ServicesScene {
+ protected:
+  void SetUp() override {
+    ServicesScene::SetUp();
+    buildKeys_ = {ServiceKeys::analytics, ServiceKeys::attribution};
+    ServiceKeys::analytics = kAnalyticsKey;
+    ServiceKeys::attribution = kAttributionKey;
+  }
+  void TearDown() override {
+    ServiceKeys::analytics = buildKeys_.first;
+    ServiceKeys::attribution = buildKeys_.second;
+    ServicesScene::TearDown();
+  }
+
+ private:
+  std::pair<std::string, std::string> buildKeys_;
+};
 
 TEST_F(StartupTest, EverySceneStartConfiguresAndStartsTheClientsAgain) {
   LoadFirstScene();
@@ -29,11 +50,11 @@ TEST_F(StartupTest, EverySceneStartConfiguresAndStartsTheClientsAgain) {
   EXPECT_TRUE(analytics.crashReporting());
   EXPECT_TRUE(analytics.logEnabled());
   EXPECT_EQ(analytics.logLevel(), AnalyticsLogLevel::Verbose);
-  EXPECT_EQ(analytics.hasKey(), std::string(SKEWER_ANALYTICS_KEY) != "");
+  EXPECT_TRUE(analytics.KeyIs(kAnalyticsKey));
   EXPECT_EQ(clients.attribution.startCount(), 1);
   EXPECT_TRUE(clients.attribution.debug());
   EXPECT_EQ(clients.attribution.appId(), "app.skewer.test");
-  EXPECT_EQ(clients.attribution.hasKey(), std::string(SKEWER_ATTRIBUTION_KEY) != "");
+  EXPECT_TRUE(clients.attribution.KeyIs(kAttributionKey));
   EXPECT_EQ(Log::CountContaining("Attribution: started in debug mode"), 1);
 
   for (int i = 2; i <= 3; ++i) {
@@ -46,6 +67,7 @@ TEST_F(StartupTest, EverySceneStartConfiguresAndStartsTheClientsAgain) {
   // Restarted on every scene, but each stand-in says so once per run.
   EXPECT_EQ(Log::CountContaining("Analytics: started"), 1);
   EXPECT_EQ(Log::CountContaining("Attribution: started"), 1);
+  EXPECT_EQ(Log::CountContaining("key-for-tests"), 0) << "keys are never logged";
 }
 
 TEST_F(StartupTest, StartedAnalyticsRecordsTheLevelEventsInTheDataFolder) {

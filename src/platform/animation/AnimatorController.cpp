@@ -4,6 +4,8 @@
 #include <map>
 #include <sstream>
 
+#include "platform/content/NumberRange.h"
+
 namespace sk {
 
 int AnimatorController::FindState(const std::string& name) const {
@@ -55,6 +57,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(const nlo
     return nullptr;
   };
   if (!j.is_object()) return fail("/", "an object");
+  if (std::string where, what; !CheckContentNumbers(j, where, what)) return fail(where, what);
   auto c = std::make_shared<AnimatorController>();
   if (!j.contains("parameters") || !j["parameters"].is_object())
     return fail("/parameters", "an object of name: \"trigger\" | \"int\"");
@@ -77,6 +80,9 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(const nlo
         if (!ReadFile(path, text)) return fail("/clips/" + name, "a readable clip file (" + path + ")");
         body = nlohmann::json::parse(text, nullptr, false);
         if (body.is_discarded()) return fail("/clips/" + name, "a clip file with valid JSON (" + path + ")");
+        if (std::string where, what; !CheckContentNumbers(body, where, what))
+          return fail("/clips/" + name, "a clip file with usable numbers (" + path + ": " + where +
+                                            ": " + what + ")");
       }
       std::string clipError;
       auto clip = AnimationClip::FromJson(body, name, clipError);

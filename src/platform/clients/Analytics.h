@@ -43,6 +43,8 @@ class AnalyticsClient {
   bool logEnabled() const { return logEnabled_; }
   AnalyticsLogLevel logLevel() const { return logLevel_; }
   bool hasKey() const { return !apiKey_.empty(); }
+  /// Whether the client was started with exactly this key (which it never shows).
+  bool KeyIs(const std::string& key) const { return apiKey_ == key; }
   const std::string& folder() const { return folder_; }
   void SetFolder(std::string folder) { folder_ = std::move(folder); }
 

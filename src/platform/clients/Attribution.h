@@ -15,6 +15,8 @@ class AttributionClient {
   int startCount() const { return startCount_; }
   bool debug() const { return debug_; }
   bool hasKey() const { return !developerKey_.empty(); }
+  /// Whether the client was started with exactly this key (which it never shows).
+  bool KeyIs(const std::string& key) const { return developerKey_ == key; }
   const std::string& appId() const { return appId_; }
 
  private:

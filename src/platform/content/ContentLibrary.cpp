@@ -10,6 +10,7 @@
 #include "platform/content/ContentTree.h"
 #include "platform/content/JsonTemplate.h"
 #include "platform/content/LoadContext.h"
+#include "platform/content/NumberRange.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -88,6 +89,11 @@ bool ContentLibrary::LoadJson(const std::string& path, nlohmann::json& out,
   } catch (const nlohmann::json::exception& e) {
     auto [where, what] = SplitParseError(e.what());
     error = path + ": " + where + ": expected valid JSON (" + what + ")";
+    return false;
+  }
+  std::string where, what;
+  if (!CheckContentNumbers(out, where, what)) {
+    error = path + ": " + where + ": expected " + what;
     return false;
   }
   return true;

@@ -1,9 +1,16 @@
 #include "platform/files/DataFolder.h"
 
 #include <SDL.h>
+#include <dirent.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#include "platform/files/Files.h"
 
 namespace sk {
 
@@ -42,6 +49,37 @@ bool MakeFolder(const std::string& dir, std::string& error) {
   return true;
 }
 
+// A folder we can list, write a file in and remove it from; else why not.
+bool ProbeFolder(const std::string& dir, std::string& error) {
+  DIR* listing = ::opendir(dir.c_str());
+  if (!listing) {
+    error = "data folder " + dir + " cannot be read: " + std::strerror(errno);
+    return false;
+  }
+  ::closedir(listing);
+  // Named like a temporary file, so a start after a kill right here removes it.
+  std::string probe = dir + "/.probe.tmp-XXXXXX";
+  int fd = ::mkstemp(probe.data());
+  if (fd < 0) {
+    error = "data folder " + dir + " cannot be written: " + std::strerror(errno);
+    return false;
+  }
+  const char byte = 0;
+  const bool wrote = ::write(fd, &byte, 1) == 1;
+  const int err = errno;
+  ::close(fd);
+  if (::unlink(probe.c_str()) != 0) {
+    error = "data folder " + dir + ": cannot remove the probe file " + probe + ": " +
+            std::strerror(errno);
+    return false;
+  }
+  if (!wrote) {
+    error = "data folder " + dir + " cannot be written: " + std::strerror(err);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void DataFolder::SetPath(const std::string& dir) {
@@ -69,8 +107,10 @@ bool DataFolder::Prepare() {
     dir = WithoutTrailingSeparators(pref);
     SDL_free(pref);
   }
-  if (!MakeFolder(dir, s.error)) return false;
+  if (!MakeFolder(dir, s.error) || !ProbeFolder(dir, s.error)) return false;
   s.path = dir;
+  // A run killed during a save leaves its temporary file; nothing else will remove it.
+  RemoveStaleTemporaryFiles(dir);
   return true;
 }
 

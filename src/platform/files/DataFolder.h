@@ -9,9 +9,12 @@ class DataFolder {
   /// Uses dir from now on (the --data-dir option); it is created on first use
   /// if missing. An empty dir goes back to the per-user default.
   static void SetPath(const std::string& dir);
-  /// Finds the folder once (the one set, else the per-user data folder) and
-  /// creates it if needed. False, with error() saying why and how to fix it,
-  /// when there is none. Later calls return the cached answer.
+  /// Finds the folder once (the one set, else the per-user data folder),
+  /// creates it if needed and proves it usable by listing it and writing and
+  /// removing a probe file. Then removes the temporary files that writes of an
+  /// earlier, killed run left behind. False, with error() saying why and how
+  /// to fix it, when there is no usable folder. Later calls return the cached
+  /// answer.
   static bool Prepare();
   /// The folder without a trailing separator; empty when Prepare fails.
   static const std::string& path();

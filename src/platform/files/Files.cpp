@@ -1,5 +1,6 @@
 #include "platform/files/Files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -122,6 +123,28 @@ FileResult AtomicWrite(const std::string& path, std::span<const uint8_t> bytes) 
   if (::rename(temp.c_str(), path.c_str()) != 0) return fail("cannot replace", errno);
   SyncFolder(FolderOf(path));
   return FileResult::Ok();
+}
+
+static bool IsTemporaryName(const std::string& name) {
+  const std::string mark = ".tmp-";
+  return name.size() > mark.size() + 6 &&
+         name.compare(name.size() - 6 - mark.size(), mark.size(), mark) == 0;
+}
+
+int RemoveStaleTemporaryFiles(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return 0;
+  int removed = 0;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    if (!IsTemporaryName(name)) continue;
+    const std::string path = folder + "/" + name;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0)
+      ++removed;
+  }
+  ::closedir(dir);
+  return removed;
 }
 
 FileResult RenameFile(const std::string& from, const std::string& to) {

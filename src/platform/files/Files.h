@@ -41,6 +41,11 @@ FileBytes ReadWholeFile(const std::string& path, size_t maxBytes = 64u << 20);
 /// Cost: one fsync of the file and one of the folder (milliseconds on flash).
 FileResult AtomicWrite(const std::string& path, std::span<const uint8_t> bytes);
 
+/// Removes the temporary files AtomicWrite leaves in folder when the process
+/// dies mid-write (names ending in ".tmp-" and six characters). Call at start,
+/// before any write of this run. Returns how many were removed.
+int RemoveStaleTemporaryFiles(const std::string& folder);
+
 /// Moves a file to a new name in the same file system; refuses to replace an
 /// existing file at to.
 FileResult RenameFile(const std::string& from, const std::string& to);

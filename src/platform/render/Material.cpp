@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/content/NumberRange.h"
+
 namespace sk {
 
 namespace {
@@ -36,6 +38,7 @@ std::shared_ptr<const Material> Material::FromJson(const std::string& text, cons
   json j = json::parse(text, nullptr, false);
   if (j.is_discarded()) return fail("/", "valid JSON");
   if (!j.is_object()) return fail("/", "an object with a \"color\"");
+  if (std::string where, what; !CheckContentNumbers(j, where, what)) return fail(where, what);
   auto m = std::make_shared<Material>();
   for (auto& [key, v] : j.items()) {
     if (key == "name") {

@@ -256,6 +256,34 @@ TEST(ContentErrors, EachMalformedInputGetsOneClearMessage) {
   }
 }
 
+TEST(ContentErrors, NumbersBeyondWhatAFieldCanUseAreRefused) {
+  const ErrorCase cases[] = {
+      {"speed_beyond_float",
+       {{kA, R"({"name": "A", "children": [{"name": "x"}, {"name": "y", "components": [
+                {"type": "Probe", "speed": 1e39}]}]})"}},
+       kA,
+       "templates/a.json: /children/1/components/0/speed: expected a finite number from -1000000 "
+       "to 1000000 (got 1e+39)"},
+      {"scale_too_large_to_use",
+       {{kA, R"({"name": "A", "scale": [1, 1e38, 1]})"}},
+       kA,
+       "templates/a.json: /scale/1: expected a finite number from -1000000 to 1000000 (got 1e+38)"},
+      {"position_far_out_in_a_scene",
+       {{"scenes/game.json", R"({"objects": [{"name": "A", "position": [0, -2000000, 0]}]})"}},
+       "scene 0",
+       "scenes/game.json: /objects/0/position/1: expected a finite number from -1000000 to "
+       "1000000 (got -2e+06)"},
+  };
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ContentDir dir;
+    for (const auto& [path, text] : c.files) dir.Write(path, text);
+    bool ok = true;
+    EXPECT_EQ(RunAction(dir, c.action, ok), c.expected);
+    EXPECT_FALSE(ok);
+  }
+}
+
 TEST(ContentErrors, MissingProjectIsRefusedBeforeAnyTemplate) {
   ContentDir dir;
   dir.Remove("project.json");

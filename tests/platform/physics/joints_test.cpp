@@ -328,9 +328,16 @@ TEST_P(JointRemoval, TakesTheConstraintAway) {
   }
 }
 
+std::string RemovalName(const testing::TestParamInfo<Removal>& info) {
+  static const char* const names[] = {"ConnectedObject", "ConnectedRigidbody", "JointComponent",
+                                      "OwnObject"};
+  return names[static_cast<int>(info.param)];
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, JointRemoval,
                          testing::Values(Removal::ConnectedObject, Removal::ConnectedRigidbody,
-                                         Removal::JointComponent, Removal::OwnObject));
+                                         Removal::JointComponent, Removal::OwnObject),
+                         RemovalName);
 
 TEST(Joint, NeedsARigidbodyOnItsObject) {
   PhysicsScene s;

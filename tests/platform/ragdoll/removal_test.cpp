@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 #include "EnemyScene.h"
@@ -227,7 +228,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         std::vector<const char*>{"Head", "Arm.L", "Arm.R", "Chest", "UpperLeg.L", "UpperLeg.R"},
         std::vector<const char*>{"UpperLeg.R", "Chest", "UpperLeg.L", "Head", "Arm.R", "Arm.L"},
-        std::vector<const char*>{"Arm.R", "UpperLeg.L", "Head", "UpperLeg.R", "Arm.L", "Chest"}));
+        std::vector<const char*>{"Arm.R", "UpperLeg.L", "Head", "UpperLeg.R", "Arm.L", "Chest"}),
+    // Named after the first two cuts: "HeadThenArmL".
+    [](const ::testing::TestParamInfo<std::vector<const char*>>& info) {
+      std::string name;
+      for (size_t i = 0; i < 2 && i < info.param.size(); ++i) {
+        if (i) name += "Then";
+        for (const char* c = info.param[i]; *c; ++c)
+          if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+      }
+      return name;
+    });
 
 }  // namespace
 

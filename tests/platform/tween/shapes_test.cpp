@@ -55,6 +55,13 @@ TEST_P(PunchReturns, ComesBackExactlyToTheStart) {
   EXPECT_EQ(t->localRotation(), rot);
 }
 
+// "Position10Vibrato0": the channel, its vibrato and the case's place.
+std::string PunchCaseName(const ::testing::TestParamInfo<PunchCase>& info) {
+  static const char* const channels[] = {"Position", "Scale", "Rotation"};
+  return std::string(channels[static_cast<int>(info.param.channel)]) +
+         std::to_string(info.param.vibrato) + "Vibrato" + std::to_string(info.index);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Channels, PunchReturns,
     ::testing::Values(PunchCase{Channel::Position, Vector3(1, 2, 0), 10, 1.0f},
@@ -62,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PunchCase{Channel::Scale, Vector3(0.15f), 10, 1.0f},
                       PunchCase{Channel::Scale, Vector3(0.15f), 0, 0.5f},
                       PunchCase{Channel::Rotation, Vector3(0, 0, 30), 10, 1.0f},
-                      PunchCase{Channel::Rotation, Vector3(15, 5, 0), 7, 0.3f}));
+                      PunchCase{Channel::Rotation, Vector3(15, 5, 0), 7, 0.3f}),
+    PunchCaseName);
 
 // Offsets along the punch, sampled finely over a long punch.
 std::vector<float> PunchPath(int vibrato, float elasticity) {

@@ -44,7 +44,10 @@ INSTANTIATE_TEST_SUITE_P(Curves, TweenEases,
                                            // 1 + (s + 1)(-0.5)^3 + s(-0.5)^2 with s = 1.70158
                                            EaseCase{Ease::OutBack, 1.0876975f},
                                            // second bounce: 7.5625 (0.5 - 1.5 / 2.75)^2 + 0.75
-                                           EaseCase{Ease::OutBounce, 0.765625f}));
+                                           EaseCase{Ease::OutBounce, 0.765625f}),
+                         [](const ::testing::TestParamInfo<EaseCase>& info) {
+                           return std::string(EaseName(info.param.ease));
+                         });
 
 TEST_F(TweenValues, DefaultEaseIsOutQuad) {
   float v = 0.0f;
