@@ -18,6 +18,8 @@ struct Options {
   std::string contentDir;            ///< content folder; empty: the one beside the program
   std::string screenshot;            ///< PNG written at exit; empty: none
   std::string levelTemplate;  ///< developer: play only this level template; empty: the scene's
+  std::optional<int> level;   ///< play this level number; the save file is left alone
+  std::string gallery;        ///< render every level template's first platform here and exit
   bool checkContent = false;  ///< validate all content and exit
   bool stats = false;         ///< print run statistics at exit
   bool help = false;

@@ -33,6 +33,7 @@ void KeepUnreadable(const std::string& path) {
 }  // namespace
 
 void SaveData::Save() {
+  if (preview) return;
   if (savePath.empty()) {
     Log::Warning("Progress not saved: " + DataFolder::error());
     return;
@@ -45,6 +46,11 @@ void SaveData::Save() {
 }
 
 void SaveData::Load() {
+  if (preview) {
+    Log::Info("Preview of level " + std::to_string(data.currentLevel) +
+              ": the save file is neither read nor written");
+    return;
+  }
   if (savePath.empty()) {
     data = PlayerData{};
     Log::Warning("No save file: " + DataFolder::error());
@@ -74,6 +80,12 @@ void SaveData::Reset() {
   Save();
 }
 
+void SaveData::StartPreview(int32_t level) {
+  preview = true;
+  data = PlayerData{};
+  data.currentLevel = level;
+}
+
 void SaveData::Awake() {
   savePath = DataFolder::Prepare() ? DataFolder::path() + "/player.dat" : std::string();
   if (instance.Get() != nullptr) {
@@ -97,6 +109,7 @@ void SaveData::ResetClassStateForTest() {
   data = PlayerData{};
   savePath.clear();
   instance.Reset();
+  preview = false;
 }
 
 void RegisterProgressSaveComponents(ComponentRegistry& registry) {

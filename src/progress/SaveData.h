@@ -30,6 +30,11 @@ class SaveData : public Component {
   static void Load();
   /// Makes data a new record and saves it.
   static void Reset();
+  /// A preview run (--level, --gallery): from now on data is a new record at
+  /// this level number, and Load and Save leave the save file alone, so a
+  /// preview never changes the player's progress. Lasts for the process.
+  static void StartPreview(int32_t level);
+  static bool previewing() { return preview; }
 
   void Awake() override;
   void Update() override;
@@ -40,6 +45,7 @@ class SaveData : public Component {
 
  private:
   static inline Ref<SaveData> instance;
+  static inline bool preview = false;
 };
 
 /// Makes SaveData loadable from content (it has no content fields).
