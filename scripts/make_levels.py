@@ -514,7 +514,7 @@ def frozen_camp():
         ([0, 0, 68], [[-2.8, 15], [-1.0, 13], [0.6, 18], [2.2, 14.5], [0.0, 16]], p2, None)], backdrop)
 
 
-@define("level_5")
+@define("level_6")
 def autumn_woods():
     theme = {"floor": "level_moss", "wall": "level_wood_dark", "wall_style": "logs", "trail": "level_trunk",
              "env": sky([0.5, 0.5, 0.78], [1.0, 0.78, 0.5], [0.86, 0.62, 0.42], [0.62, 0.46, 0.24],
@@ -535,7 +535,7 @@ def autumn_woods():
         ([0, 0, 68], [[-3.0, 14], [-1.6, 18], [0.0, 13], [1.4, 16.5], [3.0, 19], [0.6, 20.5]], p2, None)], backdrop)
 
 
-@define("level_6")
+@define("level_7")
 def sunset_harbor():
     theme = {"floor": "level_planks", "wall": "level_wood", "wall_style": "planks", "trail": "level_planks",
              "floor_w": 10, "edge": "level_rope",
@@ -565,7 +565,7 @@ def sunset_harbor():
         ([0, 0, 68], [[-2.8, 13], [-1.2, 16], [0.4, 14], [2.0, 18], [3.0, 13.5], [-0.4, 20]], p2, None)], backdrop)
 
 
-@define("level_7")
+@define("level_8")
 def crystal_cavern():
     theme = {"floor": "level_cave", "wall": "level_amethyst", "wall_style": "crystals",
              "trail": "level_crystal", "edge": "level_crystal",
@@ -591,7 +591,7 @@ def crystal_cavern():
          crystals(7) + rocks, None)], backdrop)
 
 
-@define("level_8")
+@define("level_9")
 def lava_forge():
     theme = {"floor": "level_basalt", "wall": "level_iron", "wall_style": "rivets", "trail": "level_ember",
              "plinth": "level_dark_rock", "edge": "level_ember",

@@ -225,6 +225,7 @@ SOUNDS = {
     "Theme": theme,
     "Explosion": lambda: explosion(0xE1, 1.6, 140.0, 0.55),
     "Explosion2": lambda: explosion(0xE2, 1.9, 110.0, 0.7),
+    "Explosion3": lambda: explosion(0xE3, 1.4, 170.0, 0.45),
 }
 
 

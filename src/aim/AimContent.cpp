@@ -4,8 +4,11 @@
 #include "aim/ArrowsManager.h"
 #include "aim/CrosshairMovement2.h"
 #include "aim/CrosshairRaycast.h"
+#include "aim/ExplosiveArrow.h"
 #include "aim/ImpaleArrow.h"
+#include "level/GameManager.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/content/TemplateProbe.h"
 #include "progress/UIManager.h"
 
 namespace sk {
@@ -41,8 +44,30 @@ void RegisterAimComponents(ComponentRegistry& registry) {
       .Field("particleSystemHead", &ArrowsManager::particleSystemHead)
       .Field("particleSystemBody", &ArrowsManager::particleSystemBody)
       .Field("BAM", &ArrowsManager::BAM)
-      .Field("explosive", &ArrowsManager::explosive);
+      .Field("explosive", &ArrowsManager::explosive)
+      .Check([](const ArrowsManager& q, std::vector<FieldProblem>& out) {
+        if (q.explosiveArrowPrefab) {
+          if (!TemplateRootCarries<ExplosiveArrow>(*q.explosiveArrowPrefab))
+            out.push_back({"explosiveArrowPrefab", "a template whose root carries ExplosiveArrow (\"" +
+                                                       q.explosiveArrowPrefab->name() +
+                                                       "\" does not)"});
+          return;
+        }
+        const GameManager* gm = q.gameObject()->world().FindObjectOfType<GameManager>();
+        if (!gm) return;
+        for (const TemplateRef& level : gm->levels)
+          if (level && level->name().find("Boss") != std::string::npos) {
+            out.push_back({"explosiveArrowPrefab", "an explosive arrow template: the level list holds "
+                                                   "the boss level \"" + level->name() + "\""});
+            return;
+          }
+      });
   ArrowFields(registry.Add<ImpaleArrow>("ImpaleArrow"));
+  ArrowFields(registry.Add<ExplosiveArrow>("ExplosiveArrow")
+                  .Field("explosionPrefab", &ExplosiveArrow::explosionPrefab)
+                  .Field("explosionRadius", &ExplosiveArrow::explosionRadius)
+                  .Field("explosionForce", &ExplosiveArrow::explosionForce)
+                  .Field("distanceThreshold", &ExplosiveArrow::distanceThreshold));
 }
 
 }  // namespace sk

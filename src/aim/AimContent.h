@@ -10,6 +10,8 @@ class ComponentRegistry;
 /// "arrowsPositions" (list of [x, y, z]), "particleSystemHead", "particleSystemBody",
 /// "BAM" (templates), "explosive".
 /// ImpaleArrow: "speed" (units/s), "trail" (ref), "maxTurnSpeed", "minTurnSpeed" (degrees/s).
+/// ExplosiveArrow: the same, and "explosionPrefab" (template), "explosionRadius",
+/// "explosionForce", "distanceThreshold".
 void RegisterAimComponents(ComponentRegistry& registry);
 
 }  // namespace sk

@@ -1,5 +1,7 @@
 #include "aim/ArrowsManager.h"
 
+#include <stdexcept>
+
 #include "aim/Arrow.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -10,6 +12,9 @@ namespace sk {
 void ArrowsManager::ControledStart() {
   if (explosive) {
     arrowPrefab = explosiveArrowPrefab;
+    if (!arrowPrefab)
+      Log::Warning("ArrowsManager: a boss level needs 'explosiveArrowPrefab'; there is none, so "
+                   "no arrow is made and releases fire nothing");
   } else {
     Log::Info("NON EXPLOSIVE");
     arrowPrefab = impaleArrowPrefab;
@@ -59,15 +64,29 @@ void ArrowsManager::Shoot(const std::vector<Ref<Transform>>& enemiesTransforms) 
   if (enemiesTransforms.empty()) return;
   Arrow* a = TakeFront();
   if (!a) return;
-  a->Shoot(enemiesTransforms);
-  ArrangeArrows();
+  if (Fire(a, [&] { a->Shoot(enemiesTransforms); })) ArrangeArrows();
 }
 
 void ArrowsManager::Shoot(const Vector3& explosivePosition) {
   Arrow* a = TakeFront();
   if (!a) return;
-  a->Shoot(explosivePosition);
-  ArrangeArrows();
+  if (Fire(a, [&] { a->Shoot(explosivePosition); })) ArrangeArrows();
+}
+
+bool ArrowsManager::Fire(Arrow* a, const std::function<void()>& shot) {
+  try {
+    shot();
+    return true;
+  } catch (const std::logic_error& e) {
+    // The template holds the other kind of arrow: a content error, not a reason to stop the game.
+    if (!wrongKindWarned_)
+      Log::Warning("ArrowsManager: template '" + (arrowPrefab ? arrowPrefab->name() : "") +
+                   "' holds the wrong kind of arrow for this level (" + e.what() +
+                   "); its arrows fire nothing");
+    wrongKindWarned_ = true;
+    world().Destroy(a->gameObject());
+    return false;
+  }
 }
 
 void ArrowsManager::ArrangeArrows() {

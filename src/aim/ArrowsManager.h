@@ -4,6 +4,7 @@
 // row once a single arrow is left. Arrows are free objects placed from the
 // rig's position when they are made; they do not follow the rig.
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -62,6 +63,10 @@ class ArrowsManager : public Component {
   bool MakeArrow(const Vector3& offset);
   /// The front arrow, dropping entries whose arrow has been destroyed.
   Arrow* TakeFront();
+  /// Runs the shot; an arrow that refuses it (the other kind) is warned of
+  /// once and destroyed. True when it flies.
+  bool Fire(Arrow* a, const std::function<void()>& shot);
+  bool wrongKindWarned_ = false;
 };
 
 }  // namespace sk

@@ -72,6 +72,7 @@ ScriptedInput* Autoplay::Pointer() const {
 void Autoplay::OnSceneUnload() {
   target_.Reset();
   aimed_.clear();
+  explosive_.Reset();
 }
 
 void Autoplay::OnFrameBegin() {
@@ -94,6 +95,7 @@ void Autoplay::OnFrameBegin() {
     report_.won = gm->IsWon();
     endTime_ = world_->time().timeDouble();
     if (phase_ == Phase::Aiming) pointer->Release();
+    explosive_.Reset();
     phase_ = Phase::LevelOver;
   }
   switch (phase_) {
@@ -137,6 +139,10 @@ void Autoplay::BeginLevel() {
 void Autoplay::Play() {
   const CrosshairMovement2* cm = world_->FindObjectOfType<CrosshairMovement2>();
   if (!cm || !cm->active || cm->isMoving || ArrowInFlight()) return;
+  if (AutoplayExplosive::Applies(*world_)) {
+    if (explosive_.Begin(*world_, *Pointer())) phase_ = Phase::Aiming;
+    return;
+  }
   if (PickHead()) StartShot();
 }
 
@@ -153,6 +159,14 @@ void Autoplay::StartShot() {
 }
 
 void Autoplay::Aim() {
+  if (explosive_.aiming()) {
+    const AutoplayExplosive::Step step = explosive_.Hold(*world_, *Pointer());
+    if (step == AutoplayExplosive::Step::Holding) return;
+    if (step == AutoplayExplosive::Step::Fired) ++report_.shots;
+    phase_ = Phase::WaitArrow;
+    phaseStart_ = world_->time().timeDouble();
+    return;
+  }
   const CrosshairRaycast* ray = world_->FindObjectOfType<CrosshairRaycast>();
   const float threshold = ray ? ray->lockedDurationThreshold : 0.1f;
   // The first drag frame only switches the ray cast on; the hold counts from there.

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "app/AutoplayExplosive.h"
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"
 #include "platform/core/WorldSystem.h"
@@ -94,6 +95,7 @@ class Autoplay : public WorldSystem {
   int holdFrames_ = 0;
   int reported_ = 0;
   bool clickPending_ = false;
+  AutoplayExplosive explosive_;  // the gesture of boss levels
 };
 
 }  // namespace sk

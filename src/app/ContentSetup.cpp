@@ -16,6 +16,7 @@
 #include "platform/ui/Ui.h"
 #include "progress/HudContent.h"
 #include "progress/SaveData.h"
+#include "props/ExplosivesContent.h"
 #include "services/ServicesComponents.h"
 
 namespace sk {
@@ -43,6 +44,7 @@ void RegisterAllContent(ContentLibrary& library) {
   RegisterEnemyPlatformComponents(r);
   RegisterHudComponents(r);
   RegisterAimComponents(r);
+  RegisterExplosiveComponents(r);
 }
 
 }  // namespace sk

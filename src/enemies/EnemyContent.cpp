@@ -1,8 +1,10 @@
 #include "enemies/EnemyContent.h"
 
 #include "enemies/Bodypart.h"
+#include "enemies/BossEnemyInstantiator.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyMove.h"
+#include "enemies/EnemySkin.h"
 #include "platform/animation/Animator.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/render/SkinnedMeshRenderer.h"
@@ -22,6 +24,8 @@ void RegisterEnemyComponents(ComponentRegistry& registry) {
       .Field("smr", &Enemy::smr)
       .Field("active", &Enemy::active);
   registry.Add<Bodypart>("Bodypart").Field("targetPrefab", &Bodypart::targetPrefab);
+  RegisterBossComponents(registry);
+  RegisterEnemySkin(registry);
 }
 
 }  // namespace sk

@@ -1,5 +1,6 @@
 #include "level/LevelContent.h"
 
+#include "level/BossPlatform.h"
 #include "level/GameManager.h"
 #include "level/PlatformManager.h"
 #include "level/Player.h"
@@ -50,6 +51,7 @@ void RegisterLevelComponents(ComponentRegistry& registry) {
                 return true;
               })
       .Field("end", &Player::end);
+  RegisterBossPlatform(registry);
 }
 
 }  // namespace sk

@@ -15,7 +15,8 @@ TEST(SoundFiles, TheGameSoundsLoadAndFitTheirUse) {
     const char* name;
     float minSeconds, maxSeconds;
   } cases[] = {{"ArrowGo", 0.1f, 1.0f}, {"ArrowBodyHit", 0.1f, 1.0f}, {"ArrowWallHit", 0.1f, 1.0f},
-               {"Theme", 8.0f, 16.0f},  {"Explosion", 0.5f, 3.0f},    {"Explosion2", 0.5f, 3.0f}};
+               {"Theme", 8.0f, 16.0f},  {"Explosion", 0.5f, 3.0f},    {"Explosion2", 0.5f, 3.0f},
+               {"Explosion3", 0.5f, 3.0f}};
   uintmax_t bytes = 0;
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);

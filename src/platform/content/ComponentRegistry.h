@@ -35,11 +35,21 @@ struct FieldInfo {
   std::function<bool(Component&, const nlohmann::json& value, LoadContext& ctx)> read;
 };
 
+/// A broken rule across a component's fields: which field, and what it should hold.
+struct FieldProblem {
+  std::string field;
+  std::string expected;
+};
+
 /// One registered component type.
 struct ComponentTypeInfo {
   std::string name;
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
+  /// Rules beyond each field's own shape (one field needs another, a template
+  /// must carry a component), run on the validation build of the file once
+  /// its references are resolved and before anything wakes. May be empty.
+  std::function<void(const Component&, std::vector<FieldProblem>&)> check;
   const FieldInfo* FindField(const std::string& n) const {
     for (auto& f : fields)
       if (f.name == n) return &f;
@@ -75,6 +85,13 @@ class ComponentTypeBuilder {
     info_.fields.push_back(std::move(f));
     return *this;
   }
+  /// Registers the type's cross-field rules (see ComponentTypeInfo::check).
+  ComponentTypeBuilder& Check(std::function<void(const T&, std::vector<FieldProblem>&)> rule) {
+    info_.check = [rule](const Component& c, std::vector<FieldProblem>& out) {
+      rule(static_cast<const T&>(c), out);
+    };
+    return *this;
+  }
 
  private:
   ComponentTypeInfo& info_;
@@ -88,6 +105,7 @@ class ComponentRegistry {
     auto& info = types_[typeName];
     info.name = typeName;
     info.fields.clear();
+    info.check = nullptr;
     info.create = [] { return std::unique_ptr<Component>(new T()); };
     return ComponentTypeBuilder<T>(info);
   }

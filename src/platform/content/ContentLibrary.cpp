@@ -264,7 +264,9 @@ std::shared_ptr<const JsonTemplate> ContentLibrary::LoadTemplateImpl(const std::
   if (ok) {
     templates_[path].state = LoadState::Validating;
     World scratch;
-    ok = tmpl->BuildWith(scratch, nullptr, nullptr, error) != nullptr;
+    std::vector<std::string> problems;
+    ok = tmpl->BuildWith(scratch, nullptr, nullptr, error, &problems) != nullptr;
+    if (ok) Report(problems);
   }
   --loadDepth_;
   if (!ok) {
@@ -291,7 +293,9 @@ std::shared_ptr<const ContentTree> ContentLibrary::LoadSceneTree(const std::stri
   if (!tree->CompileScene(*this, path, doc, error)) return nullptr;
   {
     World scratch;
-    if (!tree->Build(scratch, nullptr, nullptr, nullptr, error)) return nullptr;
+    std::vector<std::string> problems;
+    if (!tree->Build(scratch, nullptr, nullptr, nullptr, error, &problems)) return nullptr;
+    Report(problems);
   }
   sceneTrees_.emplace(path, tree);
   return tree;
@@ -324,7 +328,26 @@ void ContentLibrary::InstallSceneBuilder(World& world) {
 
 // ---- checking everything ---------------------------------------------------
 
+void ContentLibrary::Report(const std::vector<std::string>& problems) {
+  for (const std::string& p : problems) {
+    if (logProblems_) Log::Warning(p);
+    problems_.push_back(p);
+  }
+}
+
 bool ContentLibrary::CheckAll(std::string& error) {
+  // Every problem found here is the answer; none goes to the log as well.
+  logProblems_ = false;
+  const bool ok = CheckEverything(error);
+  logProblems_ = true;
+  if (ok && !problems_.empty()) {
+    error = problems_.front();
+    return false;
+  }
+  return ok;
+}
+
+bool ContentLibrary::CheckEverything(std::string& error) {
   if (!LoadProject(error)) return false;
   std::set<std::string> sceneFiles(scenes_.begin(), scenes_.end());
   for (const auto& s : scenes_)

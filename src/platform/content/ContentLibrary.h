@@ -105,9 +105,14 @@ class ContentLibrary {
   void InstallSceneBuilder(World& world);
 
   /// Validates project.json, every scene (listed or below scenes/), every
-  /// template below templates/, and that every other .json file parses.
+  /// template below templates/, and that every other .json file parses;
+  /// a broken cross-field rule of a component fails it too.
   /// False with the first problem in error.
   bool CheckAll(std::string& error);
+  /// Broken cross-field rules found so far (ComponentTypeInfo::check), one
+  /// message each. Outside CheckAll a load that finds one still succeeds and
+  /// logs it as a warning: the game runs on with what the content gives.
+  const std::vector<std::string>& problems() const { return problems_; }
 
  private:
   enum class LoadState { Compiling, Validating, Ready };
@@ -124,6 +129,10 @@ class ContentLibrary {
   std::shared_ptr<const void> LoadAssetChecked(std::type_index type, const std::string& path,
                                                std::string& error);
   bool ReadProject(std::string& error);
+  bool CheckEverything(std::string& error);
+  void Report(const std::vector<std::string>& problems);
+  std::vector<std::string> problems_;
+  bool logProblems_ = true;
 
   std::string root_;
   ComponentRegistry components_;

@@ -41,6 +41,8 @@ NodeOverrides Merge(const ContentNode& n, const NodeOverrides* o) {
 struct ContentTree::Scope {
   LoadContext ctx;
   std::vector<GameObject*> objects;
+  /// Components whose rules are to be run, with their entries; only when asked for.
+  std::vector<std::pair<Component*, const ContentComponent*>>* checked = nullptr;
 };
 
 bool ContentTree::BuildNode(const ContentNode& node, World& world, Transform* parent, Scope& scope,
@@ -68,6 +70,7 @@ bool ContentTree::BuildNode(const ContentNode& node, World& world, Transform* pa
 
   for (const ContentComponent& spec : node.components) {
     Component* c = go->AttachComponentQuiet(spec.type->create());
+    if (scope.checked && spec.type->check) scope.checked->emplace_back(c, &spec);
     for (const ContentField& f : spec.fields) {
       scope.ctx.Push(f.path);
       bool ok = f.info->read(*c, f.value, scope.ctx);
@@ -83,8 +86,11 @@ bool ContentTree::BuildNode(const ContentNode& node, World& world, Transform* pa
 }
 
 bool ContentTree::Build(World& world, Transform* parent, const NodeOverrides* rootOverrides,
-                        std::vector<GameObject*>* roots, std::string& error) const {
+                        std::vector<GameObject*>* roots, std::string& error,
+                        std::vector<std::string>* problems) const {
   Scope scope{LoadContext(*library_, file_), std::vector<GameObject*>(ids_.size(), nullptr)};
+  std::vector<std::pair<Component*, const ContentComponent*>> checked;
+  if (problems) scope.checked = &checked;
   scope.ctx.deferred().reserve(refCount_);
   std::vector<GameObject*> built;
   built.reserve(roots_.size());
@@ -103,6 +109,13 @@ bool ContentTree::Build(World& world, Transform* parent, const NodeOverrides* ro
     error = scope.ctx.error();
     for (GameObject* go : built) world.Destroy(go);
     return false;
+  }
+  std::vector<FieldProblem> found;
+  for (const auto& [component, spec] : checked) {
+    found.clear();
+    spec->type->check(*component, found);
+    for (const FieldProblem& f : found)
+      problems->push_back(file_ + ": /" + spec->path + f.field + ": expected " + f.expected);
   }
   if (roots) roots->insert(roots->end(), built.begin(), built.end());
   return true;

@@ -34,6 +34,7 @@ struct ContentField {
 struct ContentComponent {
   const ComponentTypeInfo* type = nullptr;
   std::vector<ContentField> fields;
+  std::string path;  ///< JSON path of the entry, ending in a slash, without the leading one
 };
 
 /// One node; unset optionals keep the engine's defaults (or, for a template
@@ -74,9 +75,13 @@ class ContentTree {
 
   /// Builds every root node below parent without waking anything; the first
   /// root takes rootOverrides. Built roots are appended to roots (when given).
-  /// On failure the partial tree is destroyed and error is set.
+  /// On failure the partial tree is destroyed and error is set. With
+  /// problems given, the cross-field rules of this file's components are run
+  /// once the tree is complete, each broken one adding a message
+  /// "<file>: /<json path of the field>: expected <what>".
   bool Build(World& world, Transform* parent, const NodeOverrides* rootOverrides,
-             std::vector<GameObject*>* roots, std::string& error) const;
+             std::vector<GameObject*>* roots, std::string& error,
+             std::vector<std::string>* problems = nullptr) const;
 
   const std::string& file() const { return file_; }
   const std::vector<ContentNode>& roots() const { return roots_; }

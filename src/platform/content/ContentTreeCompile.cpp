@@ -208,6 +208,7 @@ class NodeCompiler {
     if (!type.is_string())
       return Keyed("type", [&] { return ctx_.Fail("a string (a registered component type)"); });
     out.type = library_.components().Find(type.get<std::string>());
+    out.path = pathPrefix;
     if (!out.type)
       return Keyed("type", [&] {
         return ctx_.Fail("a registered component type (no type \"" + type.get<std::string>() +

@@ -21,9 +21,10 @@ class JsonTemplate : public ObjectTemplate {
   /// per node plus one codec call per field, no parsing. Null (and an error
   /// log line) if a field fails, which validation at load rules out.
   GameObject* Build(World& world, Transform* parent) const override;
-  /// As Build, with an outer node's values put on the root; error set on failure.
+  /// As Build, with an outer node's values put on the root; error set on
+  /// failure. With problems given, broken cross-field rules are added there.
   GameObject* BuildWith(World& world, Transform* parent, const NodeOverrides* overrides,
-                        std::string& error) const;
+                        std::string& error, std::vector<std::string>* problems = nullptr) const;
 
   /// Reads the document; error set on a problem.
   bool Compile(ContentLibrary& library, const std::string& file, const nlohmann::json& doc,
