@@ -2,6 +2,7 @@
 
 #include "aim/AimContent.h"
 #include "audio/AudioComponents.h"
+#include "devtools/DevtoolsContent.h"
 #include "enemies/EnemyContent.h"
 #include "level/EnemyManager.h"
 #include "level/LevelContent.h"
@@ -17,6 +18,7 @@
 #include "progress/HudContent.h"
 #include "progress/SaveData.h"
 #include "props/ExplosivesContent.h"
+#include "props/PropsHazardContent.h"
 #include "services/ServicesComponents.h"
 
 namespace sk {
@@ -45,6 +47,8 @@ void RegisterAllContent(ContentLibrary& library) {
   RegisterHudComponents(r);
   RegisterAimComponents(r);
   RegisterExplosiveComponents(r);
+  RegisterHazardComponents(r);
+  RegisterDevtoolsComponents(r);
 }
 
 }  // namespace sk

@@ -29,7 +29,8 @@ void BuildWorld(World& world, const Options& options, const std::string& dataFol
   world.AddSystem(std::make_unique<CameraRigSystem>());
   world.AddSystem(std::make_unique<AudioSystem>(options.headless ? AudioSystem::Mode::Headless
                                                                  : AudioSystem::Mode::Device));
-  world.AddSystem(std::make_unique<Clients>(dataFolder));
+  auto* clients = world.AddSystem(std::make_unique<Clients>(dataFolder));
+  if (options.adsOffline) clients->ads.mode = AdNetworkMode::Offline;
   world.AddSystem(std::make_unique<UiEventSystem>());
   world.AddSystem(std::make_unique<TweenSystem>());
   // Headless too: particles draw from the game's random numbers, so a seeded

@@ -87,6 +87,11 @@ std::string SetGallery(Options& o, const std::string& v) {
   o.gallery = v;
   return "";
 }
+std::string SetAds(Options& o, const std::string& v) {
+  if (v != "offline" && v != "online") return "--ads must be 'offline' or 'online'" + Got(v);
+  o.adsOffline = v == "offline";
+  return "";
+}
 
 const OptionRow kOptions[] = {
     {"--headless", "", "no window, no sound device; 1/60 s frames as fast as possible",
@@ -110,6 +115,10 @@ const OptionRow kOptions[] = {
      &Options::stats, nullptr},
     {"--help", "", "print this table and exit", &Options::help, nullptr},
     {"--version", "", "print the version and exit", &Options::version, nullptr},
+    {"--ads", "MODE",
+     "offline: every ad load fails, to watch the failure path (default: online)", nullptr, SetAds},
+    {"--dev", "", "developer mode of a window run: the developer keys below, screenshots",
+     &Options::dev, nullptr, true},
     {"--level-template", "PATH",
      "play only this level template (content path, e.g. templates/levels/x.json)", nullptr,
      SetLevelTemplate, true},
@@ -121,6 +130,9 @@ const OptionRow kOptions[] = {
 
 // Combinations that cannot work, whatever order they came in.
 std::string CheckCombination(const Options& o) {
+  if (o.headless && o.dev)
+    return "--dev needs the window run (drop --headless; SDL_VIDEODRIVER=offscreen renders with "
+           "no display)";
   if (o.headless && !o.screenshot.empty())
     return "--screenshot needs the window run (drop --headless; SDL_VIDEODRIVER=offscreen "
            "renders with no display)";
@@ -212,6 +224,12 @@ std::string HelpText() {
       text += left + row.help + "\n";
     }
   }
+  text +=
+      "\ndeveloper keys (with --dev):\n"
+      "  S                   screenshot of the game view into Screenshots/<w>x<h>_<hms>.png\n"
+      "  B / N               launch / stop the body of a VelocityTest\n"
+      "  L                   cut the left arm of a Dismemberment's ragdoll\n"
+      "  R                   reset the saved progress (any run)\n";
   text +=
       "\nLog lines go to stderr. With --autoplay, each finished level prints one JSON\n"
       "object on stdout. Bad options exit with status 2.\n";

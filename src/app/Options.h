@@ -22,6 +22,8 @@ struct Options {
   std::string gallery;        ///< render every level template's first platform here and exit
   bool checkContent = false;  ///< validate all content and exit
   bool stats = false;         ///< print run statistics at exit
+  bool dev = false;           ///< developer mode of a window run: developer keys, screenshots
+  bool adsOffline = false;    ///< --ads offline: the local ad network fails every load
   bool help = false;
   bool version = false;
 };

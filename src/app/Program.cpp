@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 
 #include "app/Autoplay.h"
@@ -20,6 +21,7 @@
 #include "app/WindowSize.h"
 #include "level/LevelRules.h"
 #include "platform/content/ContentLibrary.h"
+#include "platform/core/DevEditor.h"
 #include "platform/core/Log.h"
 #include "platform/files/DataFolder.h"
 #include "platform/input/Input.h"
@@ -197,6 +199,15 @@ int RunWindow(const Options& options) {
             std::to_string(window->pixelWidth()) + "x" + std::to_string(window->pixelHeight()) +
             ", seed " + std::to_string(*options.seed) + ", " + window->videoDriver() + ", " +
             context);
+  // --dev opens the development editor: its game view is the window's drawable.
+  std::optional<DevEditor::Scope> devEditor;
+  if (options.dev) {
+    Window* w = window.get();
+    devEditor.emplace([w] {
+      return Vector2(static_cast<float>(w->pixelWidth()), static_cast<float>(w->pixelHeight()));
+    });
+    Log::Info("Developer mode: S screenshot, B / N launch / stop, L cut the left arm");
+  }
   WindowRunner runner(world, *window, input, options.levels, options.simSeconds);
   WatchLevelEndings(world, options, [&runner] { runner.NotifyLevelEnded(); });
   StartGame(world, setup);

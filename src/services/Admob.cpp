@@ -1,5 +1,6 @@
 #include "services/Admob.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "platform/clients/Clients.h"
@@ -107,13 +108,39 @@ void Admob::HandleInitializationComplete(const InitializationStatus& status) {
 
 void Admob::HandleOnAdLoaded(Ad*, const AdEventArgs&) {
   Log::Info("HandleAdLoaded event received");
+  consecutiveFailures_ = 0;
+}
+
+float Admob::RetryDelay(int consecutiveFailures) {
+  if (consecutiveFailures <= 1) return 0.0f;
+  // 2^(n-2), capped before it can overflow.
+  const int doublings = std::min(consecutiveFailures - 2, 16);
+  return std::min(static_cast<float>(1 << doublings), kMaxRetryDelay);
 }
 
 void Admob::HandleOnAdFailedToLoad(Ad*, const AdErrorEventArgs& args) {
   Log::Info("HandleFailedToReceiveAd event received with message: " + args.message);
   if (bannerView) bannerView->Destroy();
-  RequestBanner();
   if (interstitial) interstitial->Destroy();
+  if (retryWaiting_) return;  // the waiting re-request replaces both anyway
+  // Re-requesting at once on every failure spins without end while the
+  // network is down; only the first one goes at once.
+  const float wait = RetryDelay(++consecutiveFailures_);
+  if (wait <= 0.0f) {
+    RequestBanner();
+    RequestInterstitial();
+    return;
+  }
+  Log::Info("Ads: " + std::to_string(consecutiveFailures_) +
+            " failed loads in a row; requesting again in " + FormatAmount(wait) + " s");
+  retryWaiting_ = true;
+  StartCoroutine(RetryAfter(wait));
+}
+
+Routine Admob::RetryAfter(float seconds) {
+  co_await WaitForSeconds(seconds);
+  retryWaiting_ = false;
+  RequestBanner();
   RequestInterstitial();
 }
 

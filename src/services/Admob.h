@@ -4,7 +4,9 @@
 // the first one becomes `instance` and survives scene reloads; the copy that
 // each reload brings along removes its own object at once. Every ad event is
 // logged; a failed load re-requests the banner and the interstitial, and a
-// closed ad is followed by a new interstitial.
+// closed ad is followed by a new interstitial. While loads keep failing (no
+// network) the re-requests back off: the first is immediate, then they wait
+// 1 s, 2 s, 4 s ... up to a minute, until a load succeeds.
 #include <memory>
 #include <string>
 
@@ -41,10 +43,16 @@ class Admob : public Component {
   static std::string BannerAdUnitId();
   static std::string InterstitialAdUnitId();
 
+  /// Seconds before the re-request after the nth failed load in a row:
+  /// 0 for the first, then 1, 2, 4 ... at most kMaxRetryDelay.
+  static float RetryDelay(int consecutiveFailures);
+  static constexpr float kMaxRetryDelay = 60.0f;
+
   /// Logs every adapter's state, in the map's order.
   static void HandleInitializationComplete(const InitializationStatus& status);
   void HandleOnAdLoaded(Ad* sender, const AdEventArgs& args);
-  /// Logs, then destroys and re-requests both the banner and the interstitial.
+  /// Logs, then destroys and re-requests both the banner and the interstitial
+  /// (after the back-off wait once failures follow one another).
   void HandleOnAdFailedToLoad(Ad* sender, const AdErrorEventArgs& args);
   void HandleOnAdOpened(Ad* sender, const AdEventArgs& args);
   /// Logs, then requests a new interstitial.
@@ -64,6 +72,9 @@ class Admob : public Component {
   void RequestInterstitial();
   void RequestRewarded();
   AdNetworkClient& Network();
+  Routine RetryAfter(float seconds);
+  int consecutiveFailures_ = 0;
+  bool retryWaiting_ = false;
   /// A handler that calls this component while it lives, and nothing after.
   template <class Args>
   typename AdEvent<Args>::Handler Bind(void (Admob::*handler)(Ad*, const Args&));

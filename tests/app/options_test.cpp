@@ -68,6 +68,12 @@ TEST(OptionsParse, AcceptsTheWholeCommandLine) {
       {{"--headless", "--headless"},
        [](const Options& o) { return o.headless; },
        "a repeated flag is harmless"},
+      {{"--dev", "--ads", "offline"},
+       [](const Options& o) { return o.dev && o.adsOffline; },
+       "developer mode with the ads offline"},
+      {{"--headless", "--ads=online"},
+       [](const Options& o) { return !o.dev && !o.adsOffline; },
+       "ads online is the default"},
   };
   for (const GoodCase& c : cases) {
     ParsedOptions p = ParseOptions(c.args);
@@ -137,6 +143,11 @@ TEST(OptionsParse, RefusesBadCommandLinesWithOneClearLine) {
        "--gallery needs the window run (drop --headless; SDL_VIDEODRIVER=offscreen renders with "
        "no display)"},
       {{"--gallery", "g", "--level", "3"}, "--gallery renders every level itself; drop --level"},
+      {{"--dev", "--headless"},
+       "--dev needs the window run (drop --headless; SDL_VIDEODRIVER=offscreen renders with no "
+       "display)"},
+      {{"--ads", "off"}, "--ads must be 'offline' or 'online' (got 'off')"},
+      {{"--ads"}, "--ads needs a value (--ads MODE)"},
       // The first problem is the one reported.
       {{"--levels", "0", "--bogus"},
        "--levels must be a whole number from 1 to 2147483647 (got '0')"},
@@ -172,6 +183,12 @@ TEST(OptionsText, HelpListsEveryOptionAndVersionNamesTheBuild) {
   EXPECT_GT(help.find("--gallery DIR"), developer);
   EXPECT_LT(help.find("--level N"), developer);
   EXPECT_LT(help.find("--version"), developer);
+  EXPECT_GT(help.find("--dev"), developer);
+  // The keys --dev brings.
+  const size_t keys = help.find("\ndeveloper keys (with --dev):\n");
+  ASSERT_NE(keys, std::string::npos);
+  for (const char* key : {"\n  S ", "\n  B / N ", "\n  L "})
+    EXPECT_NE(help.find(key, keys), std::string::npos) << key;
   EXPECT_EQ(VersionText(), std::string("skewer ") + SKEWER_VERSION);
 }
 

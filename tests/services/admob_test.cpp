@@ -138,27 +138,49 @@ TEST_F(AdmobTest, FailedBannerLoadAlsoReplacesTheLoadedInterstitial) {
   EXPECT_EQ(ads().LoadCount(AdFormat::Interstitial), 2);
 }
 
-TEST_F(AdmobTest, OfflineKeepsCyclingBothRequestsUntilTheNetworkReturns) {
+TEST(AdmobRetry, DelayDoublesFromOneSecondUpToAMinute) {
+  const std::pair<int, float> cases[] = {{0, 0.0f}, {1, 0.0f}, {2, 1.0f},  {3, 2.0f},
+                                         {4, 4.0f}, {7, 32.0f}, {8, 60.0f}, {1000, 60.0f}};
+  for (auto [failures, wait] : cases) EXPECT_EQ(Admob::RetryDelay(failures), wait) << failures;
+}
+
+// While the network is down the requests keep coming, but ever more slowly;
+// once it is back both ads load and a later failure is re-requested at once.
+TEST_F(AdmobTest, OfflineRequestsBackOffAndRecoverWhenTheNetworkReturns) {
   ads().mode = AdNetworkMode::Offline;
   LoadFirstScene();
   const std::string offline = kFailedLine + AdNetworkClient::kOfflineMessage;
-  world.Run(3.0f);
-  int failures = CountLines(offline);
-  EXPECT_GE(failures, 5) << "one cycle per load delay, with no limit";
+  // Loads take 0.5 s: failures at 0.5, 1.0 (then waits of 1, 2, 4 s) 2.5, 5.0, 9.5.
+  world.Run(10.0f);
+  EXPECT_EQ(CountLines(offline), 5);
+  EXPECT_EQ(ads().LoadCount(AdFormat::Banner), 5);
   EXPECT_EQ(CountLines("[info] Adapter: sk.LocalAdAdapter not ready."), 1);
-  world.Run(2.0f);
-  EXPECT_GE(CountLines(offline), failures + 3);
+  EXPECT_TRUE(Log::Contains("[info] Ads: 5 failed loads in a row; requesting again in 8 s"));
+  world.Run(290.0f);
+  const int loads = ads().LoadCount(AdFormat::Banner);
+  EXPECT_LE(loads, 5 + 2 + 300 / 60) << "at most one request a minute once backed off";
+  EXPECT_GE(loads, 5 + 4);
+  EXPECT_EQ(ads().LoadCount(AdFormat::Interstitial), loads) << "both go together";
   EXPECT_EQ(CountLines(kLoadedLine), 0);
-  EXPECT_EQ(ads().LiveBannerCount(), 1) << "each failed banner is destroyed before the next";
+  EXPECT_EQ(ads().LiveBannerCount(), 0) << "failed banners are destroyed while waiting";
   EXPECT_FALSE(Admob::IsInterstitialLoaded());
 
   ads().mode = AdNetworkMode::Normal;
-  world.Run(1.0f);
-  failures = CountLines(offline);
+  world.Run(61.0f);
   EXPECT_EQ(CountLines(kLoadedLine), 2);
-  world.Run(2.0f);
-  EXPECT_EQ(CountLines(offline), failures) << "the cycle stops once loads succeed";
   EXPECT_TRUE(Admob::IsInterstitialLoaded());
+  const int failures = CountLines(offline);
+  world.Run(5.0f);
+  EXPECT_EQ(CountLines(offline), failures) << "the cycle stops once loads succeed";
+
+  // A success resets the count: the next failure is re-requested at once.
+  const int before = ads().LoadCount(AdFormat::Banner);
+  ads().FailNextLoad(AdFormat::Interstitial, "No fill");
+  Admob::instance->interstitial->LoadAd(AdRequest::Builder().Build());
+  world.Run(0.6f);
+  EXPECT_EQ(ads().LoadCount(AdFormat::Banner), before + 1);
+  world.Run(1.0f);
+  EXPECT_EQ(CountLines(kLoadedLine), 4);
   for (const char* id :
        {AdNetworkClient::kTestBannerUnitId, AdNetworkClient::kTestInterstitialUnitId})
     EXPECT_EQ(Log::CountContaining(id), 0) << "unit ids are never logged";
@@ -207,9 +229,9 @@ TEST_F(AdmobTest, EveryHandlerWritesItsLine) {
 
   // The banner's closed event shares the interstitial's handler.
   int interstitials = ads().LoadCount(AdFormat::Interstitial);
-  EXPECT_THAT(
-      step([&] { admob.bannerView->Click(); }),
-      ElementsAre(kOpenedLine, "[info] HandleAdLeavingApplication event received", kClosedLine));
+  EXPECT_THAT(step([&] { admob.bannerView->Click(); }),
+              ElementsAre(kOpenedLine, "[info] HandleAdLeavingApplication event received"));
+  EXPECT_THAT(step([&] { ads().Close(); }), ElementsAre(kClosedLine));
   EXPECT_EQ(ads().LoadCount(AdFormat::Interstitial), interstitials + 1);
   world.Run(1.0f);
 

@@ -221,13 +221,12 @@ void AdNetworkClient::Deliver(Pending& p) {
         static_cast<RewardedAd&>(*ad).onUserEarnedReward.Invoke(ad.get(), reward);
       if (!ad->isDestroyed()) RaiseClosed(*ad);
       break;
-    case Step::Click: {
-      auto& banner = static_cast<BannerView&>(*ad);
-      banner.onAdOpening.Invoke(ad.get(), {});
-      if (!ad->isDestroyed()) banner.onAdLeavingApplication.Invoke(ad.get(), {});
-      if (!ad->isDestroyed()) banner.onAdClosed.Invoke(ad.get(), {});
+    case Step::Click:
+      OpenPage(ad);
       break;
-    }
+    case Step::PageTimeout:
+      if (cardAd_ == ad) Close();
+      break;
     default:
       break;
   }
@@ -270,12 +269,30 @@ void AdNetworkClient::Present(const std::shared_ptr<Ad>& ad) {
     return;
   }
   cardAd_ = ad;
-  if (World* w = world_ ? world_() : nullptr) BuildCard(*w);
+  if (World* w = world_ ? world_() : nullptr) BuildCard(*w, "Advertisement");
   RaiseOpening(*ad);
+}
+
+// The tap takes the player to the advertiser's page and back: opening and
+// leaving application now, closed when the page goes.
+void AdNetworkClient::OpenPage(const std::shared_ptr<Ad>& ad) {
+  if (cardAd_) return;  // a full-screen card covers the strip
+  auto& banner = static_cast<BannerView&>(*ad);
+  cardAd_ = ad;
+  if (World* w = world_ ? world_() : nullptr) BuildCard(*w, "Advertiser page");
+  banner.onAdOpening.Invoke(ad.get(), {});
+  if (!ad->isDestroyed()) banner.onAdLeavingApplication.Invoke(ad.get(), {});
+  if (!ad->isDestroyed() && cardAd_ == ad && pageSeconds > 0.0f)
+    Queue(Step::PageTimeout, ad.get(), pageSeconds);
 }
 
 bool AdNetworkClient::Close() {
   if (!cardAd_) return false;
+  pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
+                                [&](const Pending& p) {
+                                  return p.step == Step::PageTimeout && p.ad == cardAd_;
+                                }),
+                 pending_.end());
   Queue(Step::Closed, cardAd_.get(), 0.0);
   DropCard();
   return true;
@@ -283,7 +300,7 @@ bool AdNetworkClient::Close() {
 
 GameObject* AdNetworkClient::card() const { return cardObject_.Get(); }
 
-void AdNetworkClient::BuildCard(World& world) {
+void AdNetworkClient::BuildCard(World& world, const std::string& heading) {
   GameObject* root = world.CreateGameObject("AdCard");
   world.DontDestroyOnLoad(root);
   auto* rt = root->AddComponent<RectTransform>();
@@ -296,7 +313,7 @@ void AdNetworkClient::BuildCard(World& world) {
   GameObject* title = world.CreateGameObject("Title", root->transform());
   AddRect(title, {0.5f, 0.55f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {640.0f, 120.0f});
   auto* text = title->AddComponent<Text>();
-  text->text = "Advertisement";
+  text->text = heading;
   text->fontSize = 64.0f;
 
   GameObject* close = world.CreateGameObject("Close", root->transform());
@@ -318,7 +335,8 @@ void AdNetworkClient::DropCard() {
   cardAd_.reset();
 }
 
-GameObject* AdNetworkClient::BuildStrip(World& world, const BannerView& banner) {
+GameObject* AdNetworkClient::BuildStrip(World& world, const std::shared_ptr<Ad>& ad) {
+  const auto& banner = static_cast<const BannerView&>(*ad);
   GameObject* root = world.CreateGameObject("AdBanner");
   world.DontDestroyOnLoad(root);
   bool top = banner.position() == AdPosition::Top;
@@ -326,6 +344,10 @@ GameObject* AdNetworkClient::BuildStrip(World& world, const BannerView& banner) 
   AddRect(root, edge, edge, {0.0f, 0.0f},
           {banner.size().width * kPixelsPerDp, banner.size().height * kPixelsPerDp});
   root->AddComponent<Image>()->color = kStripColor;
+  auto* tap = root->AddComponent<Button>();
+  tap->onClick = [weak = std::weak_ptr<Ad>(ad)] {
+    if (auto a = weak.lock()) static_cast<BannerView&>(*a).Click();
+  };
   AddLabel(world, root, "Advertisement", 28.0f);
   return root;
 }
@@ -355,7 +377,7 @@ void AdNetworkClient::SyncStrips() {
     if (!ad || ad->format() != AdFormat::Banner) continue;
     auto& banner = static_cast<BannerView&>(*ad);
     if (banner.IsLoaded() && banner.isShown() && !BannerStrip(banner))
-      strips_.push_back({ad, BuildStrip(*w, banner)});
+      strips_.push_back({ad, BuildStrip(*w, ad)});
   }
 }
 

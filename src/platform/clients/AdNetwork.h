@@ -3,7 +3,8 @@
 // complete after a short delay of game time, and every event is delivered
 // from Update(), which the world's Clients system calls once per frame, so a
 // run is repeatable frame by frame. Showing a full-screen ad puts up a card
-// of screen-layer objects that the player closes.
+// of screen-layer objects that the player closes; a tap on a banner's strip
+// opens a stand-in advertiser page card the same way.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -74,6 +75,9 @@ class AdNetworkClient {
   float loadDelay = 0.5f;
   /// Game seconds between a banner's successful load and its next load; 0: never.
   float bannerRefreshInterval = 60.0f;
+  /// Game seconds a tapped banner's advertiser page stays up before it closes
+  /// by itself; 0: until the player closes it.
+  float pageSeconds = 3.0f;
   /// Adapters reported by initialisation, in order.
   std::vector<std::pair<std::string, AdapterState>> adapters = {
       {"sk.LocalAdAdapter", AdapterState::Ready}};
@@ -96,7 +100,8 @@ class AdNetworkClient {
   void Update();
   /// The player closes the full-screen card (its close button calls this).
   /// Returns false when no card is up. The ad's closed event follows at the
-  /// next update (a rewarded ad's reward first).
+  /// next update (a rewarded ad's reward first); for a banner's page, the
+  /// banner's closed event.
   bool Close();
 
   // ---- what tests and the renderer look at ----
@@ -120,7 +125,7 @@ class AdNetworkClient {
   friend class InterstitialAd;
   friend class RewardedAd;
 
-  enum class Step { Init, LoadDone, Present, FailShow, Closed, Click, Refresh };
+  enum class Step { Init, LoadDone, Present, FailShow, Closed, Click, PageTimeout, Refresh };
   struct Pending {
     double due = 0.0;
     uint64_t seq = 0;
@@ -135,10 +140,11 @@ class AdNetworkClient {
   void Deliver(Pending& p);
   void FinishLoad(Ad& ad);
   void Present(const std::shared_ptr<Ad>& ad);
-  void BuildCard(World& world);
+  void BuildCard(World& world, const std::string& title);
+  void OpenPage(const std::shared_ptr<Ad>& banner);
   void DropCard();
   void SyncStrips();
-  GameObject* BuildStrip(World& world, const BannerView& banner);
+  GameObject* BuildStrip(World& world, const std::shared_ptr<Ad>& banner);
   void OnLoad(Ad& ad);
   void OnShow(Ad& ad);
   void OnClick(BannerView& banner);

@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/render/FrameBuilder.h"
 #include "platform/render/GlResources.h"
@@ -507,6 +508,10 @@ void GlRenderer::EndFrame(const FrameDrawList&) {
   glBlitFramebuffer(0, 0, m.width, m.height, 0, 0, m.width, m.height, GL_COLOR_BUFFER_BIT,
                     GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool GlRenderer::SetPresenting(bool present) {
+  return std::exchange(impl_->settings.present, present);
 }
 
 bool GlRenderer::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {

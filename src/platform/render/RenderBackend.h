@@ -22,6 +22,9 @@ class RenderBackend {
   /// backend keeps no pixels or has drawn nothing yet.
   virtual bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) = 0;
   virtual const char* name() const = 0;
+  /// Whether finished frames go to the window (off for offscreen captures);
+  /// returns the previous setting.
+  virtual bool SetPresenting(bool /*present*/) { return false; }
 
  protected:
   virtual void BeginFrame(const FrameDrawList&) {}

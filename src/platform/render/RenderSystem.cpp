@@ -50,6 +50,36 @@ void RenderSystem::OnRender() {
   ++frames_;
 }
 
+namespace {
+void ScaleUi(UiDrawList& ui, float k) {
+  for (UiDrawItem& item : ui.items) {
+    item.rect *= k;
+    item.cornerRadius *= k;
+    item.offset *= k;
+  }
+  for (UiGlyphQuad& g : ui.glyphs) g.rect *= k;
+}
+}  // namespace
+
+bool RenderSystem::CaptureScreenshot(const std::string& path, int multiplier) {
+  if (multiplier <= 1) return CaptureScreenshot(path);
+  RenderView view;
+  const bool haveView = viewProvider_ && viewProvider_(*world_, view);
+  const Vector2 screen =
+      haveView ? view.screenSize
+               : Vector2(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+  // The layout is the screen's; only the pixels are finer.
+  FrameDrawList big;
+  builder_.Build(*world_, haveView ? &view : nullptr, screen, *fonts_, big);
+  const float k = static_cast<float>(multiplier);
+  big.view.screenSize = screen * k;
+  ScaleUi(big.ui, k);
+  const bool presenting = backend_->SetPresenting(false);
+  backend_->Render(big);
+  backend_->SetPresenting(presenting);
+  return CaptureScreenshot(path);
+}
+
 bool RenderSystem::CaptureScreenshot(const std::string& path) {
   int w = 0, h = 0;
   std::vector<uint8_t> rgba;
@@ -66,6 +96,12 @@ bool RenderSystem::CaptureScreenshot(const std::string& path) {
     return false;
   }
   return true;
+}
+
+bool CaptureScreenshot(World& world, const std::string& path, int multiplier) {
+  if (auto* rs = world.GetSystem<RenderSystem>()) return rs->CaptureScreenshot(path, multiplier);
+  Log::Warning("Screenshot: the world has no renderer");
+  return false;
 }
 
 bool CaptureScreenshot(World& world, const std::string& path) {

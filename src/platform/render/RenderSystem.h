@@ -38,6 +38,10 @@ class RenderSystem : public WorldSystem {
   /// top row first. False, with a warning logged, when the backend keeps no
   /// pixels, nothing was rendered yet, or the file cannot be written.
   bool CaptureScreenshot(const std::string& path);
+  /// As above at multiplier times the screen's width and height: the scene
+  /// is drawn again offscreen at that size (the screen layer scaled with it).
+  /// 0 and 1 capture the last frame as it is.
+  bool CaptureScreenshot(const std::string& path, int multiplier);
 
   RenderBackend& backend() { return *backend_; }
   /// The draw list of the last frame.
@@ -55,5 +59,6 @@ class RenderSystem : public WorldSystem {
 
 /// CaptureScreenshot on the world's RenderSystem; false (logged) without one.
 bool CaptureScreenshot(World& world, const std::string& path);
+bool CaptureScreenshot(World& world, const std::string& path, int multiplier);
 
 }  // namespace sk

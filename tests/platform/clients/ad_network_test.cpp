@@ -254,9 +254,27 @@ TEST_F(AdNetwork, BannerStripFollowsLoadShowAndDestroyAndRefreshes) {
   EXPECT_EQ(r, Vector4(40, 0, 640, 100)) << "standard size, centred on the bottom edge";
   EXPECT_EQ(ads.LiveBannerCount(), 1);
 
-  banner->Click();
+  // A tap on the strip opens the advertiser's page; closing it brings the
+  // player back. Left alone, the page closes by itself.
+  auto* tap = strip->GetComponent<Button>();
+  ASSERT_NE(tap, nullptr);
+  tap->onClick();
+  world.Frame(kFrame);
+  EXPECT_THAT(rec.events, ElementsAre("loaded", "opening", "leaving"));
+  ASSERT_TRUE(ads.cardShowing());
+  EXPECT_EQ(ads.cardAd(), banner.get());
+  EXPECT_EQ(ads.card()->GetComponentInChildren<Text>()->text, "Advertiser page");
+  ASSERT_TRUE(ads.Close());
   world.Frame(kFrame);
   EXPECT_THAT(rec.events, ElementsAre("loaded", "opening", "leaving", "closed"));
+  rec.events.clear();
+  ads.pageSeconds = 0.5f;
+  banner->Click();
+  world.Run(ads.pageSeconds - 0.1f);
+  EXPECT_TRUE(ads.cardShowing());
+  world.Run(0.2f);
+  EXPECT_FALSE(ads.cardShowing());
+  EXPECT_THAT(rec.events, ElementsAre("opening", "leaving", "closed"));
   rec.events.clear();
 
   world.Run(2.0f);  // refresh

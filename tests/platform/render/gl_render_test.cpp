@@ -61,6 +61,48 @@ TEST_F(GlSceneTest, ScreenshotShowsTheSceneUpright) {
   stbi_image_free(png);
 }
 
+// A capture at multiplier 2 is drawn again at twice the width and height:
+// the box's edge is sharp at the finer pixels (not a doubled copy), and the
+// frames after it are back at the screen's size.
+TEST_F(GlSceneTest, CaptureAtMultiplierTwoRendersTwiceTheSize) {
+  AddCamera(world, Vector3(0, 1, -6), Vector3(0, 1, 0));
+  AddMesh(world, PrimitiveShape::Sphere, Vector3(0.13f, 1, 0), Vector3(1.5f),
+          MakeMaterial(Vector4(1, 0, 0, 1)));
+  RenderFrame();
+  const std::string path = ShotPath("red_ball_x2.png");
+  std::filesystem::remove(path);
+  ASSERT_TRUE(render->CaptureScreenshot(path, 2));
+  int w = 0, h = 0, n = 0;
+  unsigned char* png = stbi_load(path.c_str(), &w, &h, &n, 4);
+  ASSERT_TRUE(png);
+  EXPECT_EQ(w, 2 * kW);
+  EXPECT_EQ(h, 2 * kH);
+  // An upscaled copy repeats every pixel in pairs; a real render at the
+  // finer size has ball edges where neighbours 2k and 2k+1 differ.
+  auto red = [&](int x, int y) {
+    const unsigned char* p = png + (static_cast<size_t>(y) * static_cast<size_t>(w) +
+                                    static_cast<size_t>(x)) * 4;
+    return Reddish(Rgba{p[0], p[1], p[2], 255});
+  };
+  int splitPairs = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x + 1 < w; x += 2) splitPairs += red(x, y) != red(x + 1, y);
+  EXPECT_GT(splitPairs, 10) << "ball edges fall between two doubled pixels";
+  stbi_image_free(png);
+  const Frame after = RenderFrame();
+  EXPECT_EQ(after.width, kW);
+  EXPECT_EQ(after.height, kH);
+  EXPECT_TRUE(Reddish(after.At(kW / 2, kH / 2)));
+  for (int m : {0, 1}) {
+    ASSERT_TRUE(render->CaptureScreenshot(path, m));
+    png = stbi_load(path.c_str(), &w, &h, &n, 4);
+    ASSERT_TRUE(png);
+    EXPECT_EQ(w, kW) << "multiplier " << m;
+    EXPECT_EQ(h, kH) << "multiplier " << m;
+    stbi_image_free(png);
+  }
+}
+
 TEST_F(GlSceneTest, SwappingOneSegmentsMaterialRecoloursOnlyThatSegment) {
   AddCamera(world, Vector3(0, 1, -6), Vector3(0, 1, 0));
   GameObject* root = world.CreateGameObject("Enemy");
