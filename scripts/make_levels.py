@@ -66,6 +66,7 @@ MATERIALS = {
     "level_pumpkin": ("Pumpkin", [0.95, 0.5, 0.1], 0.3),
     "level_dark_rock": ("Dark Rock", [0.24, 0.22, 0.26], 0.2),
     "level_cloud": ("Cloud", [1.0, 1.0, 1.0], 0.0),
+    "level_bomb": ("Bomb Iron", [0.1, 0.1, 0.12], 0.6, 0.5),
 }
 GLOWING = {
     "level_lava": ("Lava", [1.0, 0.42, 0.08], [0.95, 0.35, 0.05]),
@@ -276,6 +277,94 @@ def cloud(x, y, z, s=1.0):
              shadows=False)])
 
 
+# ---- props ---------------------------------------------------------------------
+# Lockable and moving pieces. Barrels and chain links lock at the first touch
+# of the crosshair; the arrow sets them off on its way.
+
+BARREL = "templates/props/barrel.json"
+EXPLOSION = "templates/effects/explosion.json"
+
+
+def barrel(x, z, i=0):
+    return {"name": f"Barrel {i}", "template": BARREL, "position": r([x, 0.5, z])}
+
+
+def chain(ident, pos, links=5, hang="bomb", other=None, beam=None):
+    """A chain of kinematic links hanging from pos, with a bomb (explodes when
+    it lands), a weight (a falling piece that knocks enemies down) or nothing
+    at its end. beam: the look of what it hangs from (a material), or None."""
+    comp = {"type": "Chain", "brokenLink": "templates/props/broken_link.json",
+            "lockedMaterial": "materials/chain_locked.json"}
+    if other:
+        comp["otherChain"] = {"ref": other}
+    kids = []
+    for i in range(links):
+        kids.append({"name": f"Link {i}", "id": f"{ident}.link{i}", "tag": "Link",
+                     "position": r([0, -0.16 - 0.3 * i, 0]), "rotation": [0, 90 * (i % 2), 0],
+                     "components": [{"type": "BoxCollider", "size": [0.26, 0.32, 0.26]},
+                                    {"type": "Rigidbody", "isKinematic": True},
+                                    {"type": "MeshRenderer", "shape": "Capsule", "size": [0.12, 0.34, 0.06],
+                                     "materials": ["materials/chain_iron.json"]},
+                                    {"type": "Link"}]})
+    out = [{"name": "Chain", "id": ident, "position": r(pos), "components": [comp], "children": kids}]
+    end_y = pos[1] - 0.16 - 0.3 * (links - 1)
+    hinge = {"type": "HingeJoint", "connectedBody": {"ref": f"{ident}.link{links - 1}"},
+             "anchor": [0, 0.42, 0], "axis": [0, 0, 1]}
+    if hang == "bomb":
+        out.append({"name": "Bomb", "position": r([pos[0], end_y - 0.58, pos[2]]),
+                    "components": [{"type": "SphereCollider", "radius": 0.36},
+                                   {"type": "Rigidbody", "mass": 3},
+                                   hinge,
+                                   {"type": "MeshRenderer", "shape": "Sphere", "size": [0.72, 0.72, 0.72],
+                                    "materials": [mat("level_bomb")]},
+                                   {"type": "Bomb", "explosionPrefab": EXPLOSION, "explosionRadius": 3.6,
+                                    "explosionForce": 14}],
+                    "children": [mesh("Fuse", "Cylinder", [0.12, 0.4, 0], [0.1, 0.22, 0.1], "level_rope",
+                                      rot=[0, 0, -25]),
+                                 mesh("Spark", "Sphere", [0.18, 0.53, 0], [0.12, 0.12, 0.12], "level_ember",
+                                      shadows=False)]})
+    elif hang == "weight":
+        out.append({"name": "Weight", "position": r([pos[0], end_y - 0.62, pos[2]]),
+                    "components": [{"type": "BoxCollider", "size": [1.1, 0.8, 1.1]},
+                                   {"type": "Rigidbody", "mass": 8},
+                                   dict(hinge, anchor=[0, 0.46, 0]),
+                                   {"type": "MeshRenderer", "shape": "Box", "size": [1.1, 0.8, 1.1],
+                                    "materials": ["materials/weight_iron.json"]},
+                                   {"type": "FallingPlatform"}]})
+    if beam:
+        out.append(mesh("Beam", "Box", [pos[0], pos[1] + 0.12, pos[2]], [1.4, 0.24, 0.5], beam))
+    return out
+
+
+def gantry(z, y, material, span=11.0):
+    """A crossbar over the floor for chains to hang from, on two posts."""
+    return [mesh("Gantry Bar", "Box", [0, y + 0.35, z], [span, 0.35, 0.45], material),
+            mesh("Gantry Post", "Box", [-span / 2, (y + 0.5) / 2, z], [0.45, y + 0.5, 0.45], material),
+            mesh("Gantry Post", "Box", [span / 2, (y + 0.5) / 2, z], [0.45, y + 0.5, 0.45], material)]
+
+
+def swinging(name, pivot, length=3.4, material="level_trunk", heavy=40):
+    """A pendulum (a log, a hammer) hinged at its top end, let go level with
+    its pivot, that swings across the enemies' way and knocks down whoever it
+    meets."""
+    pos = [pivot[0] + length / 2, pivot[1], pivot[2]]
+    return {"name": name, "position": r(pos), "rotation": [0, 0, 90],
+            "components": [{"type": "CapsuleCollider", "radius": 0.24, "height": length, "direction": 1},
+                           {"type": "Rigidbody", "mass": heavy, "angularDrag": 0.01},
+                           {"type": "HingeJoint", "anchor": [0, length / 2, 0], "axis": [0, 0, 1]},
+                           {"type": "MeshRenderer", "shape": "Capsule", "size": [0.48, length, 0.48],
+                            "materials": [mat(material)]},
+                           {"type": "FallingPlatform"}]}
+
+
+def blinker(x, y, z, on="materials/lamp_on.json", off="materials/lamp_off.json", every=0.5, size=0.34):
+    return {"name": "Beacon", "position": r([x, y, z]),
+            "components": [{"type": "MeshRenderer", "shape": "Sphere", "size": [size, size, size],
+                            "materials": [off]},
+                           {"type": "Blinker", "indexOfToBeBlinkedMaterial": 0, "secondsBetweenBlinks": every,
+                            "blinkTime": 600, "materialOn": on, "materialOff": off}]}
+
+
 # ---- walls -------------------------------------------------------------------
 
 def walls(p, style, w, h, x, z, material):
@@ -463,7 +552,9 @@ def desert_pass():
                         [0.78, 0.7, 0.62], [0.6, 0.45, 0.3])}
     p0 = [cactus(-6.2, 8), cactus(6.4, 12, 3.0), rock(-6.8, 17, 1.2, "level_mesa"), rock(5.6, 4, 0.8, "level_mesa"),
           cactus(-5.8, 2, 1.8)]
-    p1 = [cactus(6.2, 9, 2.8), cactus(-6.3, 15), rock(6.6, 18, 1.0, "level_mesa"), rock(-5.6, 5, 0.9)]
+    p0 += [blinker(-1.0, 5.4, 22, every=0.6), blinker(1.0, 5.4, 22, every=0.6)]
+    p1 = [cactus(6.2, 9, 2.8), cactus(-6.3, 15), rock(6.6, 18, 1.0, "level_mesa"), rock(-5.6, 5, 0.9),
+          barrel(-1.6, 11.5, 0), barrel(1.8, 12.5, 1)]
     backdrop = [mesa(-38, 120, 24, 14), mesa(30, 140, 30, 18), mesa(-8, 170, 40, 12),
                 mountain(60, 200, 80, 24, "level_mesa")]
     return level("Desert Pass", theme, [
@@ -481,6 +572,8 @@ def stone_steps():
           banner(-5.2, 20, 4.5, "level_banner_blue"), banner(5.2, 20, 4.5, "level_banner_blue"), rock(6.4, 18, 0.8)]
     p1 = [column(-6.0, 8), column(6.0, 8, broken=True), column(-6.0, 16), column(6.0, 16),
           banner(-5.2, 20, 4.5, "level_banner_red"), banner(5.2, 20, 4.5, "level_banner_red")]
+    p1 += gantry(9, 5.0, "level_brick") + chain("p1.chain", [-1.2, 5.0, 9], 5, "bomb")
+    p0 += [blinker(-3.5, 4.9, 21.6, every=0.8), blinker(3.5, 4.9, 21.6, every=0.8)]
     backdrop = [group("Keep", [0, 0, 150], [
         mesh("Tower", "Cylinder", [-14, 12, 0], [8, 24, 8], "level_brick", shadows=False),
         mesh("Tower", "Cylinder", [14, 12, 0], [8, 24, 8], "level_brick", shadows=False),
@@ -505,6 +598,9 @@ def frozen_camp():
           snowman(5.6, 17)]
     p2 = [pine(-6.6, 8, 4.6, snow=True), pine(6.6, 15, 4.0, snow=True), tent(5.8, 5, 1.0, -10),
           tent(-5.8, 17, 1.2, 35), snowman(-5.6, 3)]
+    p1 += gantry(10, 5.0, "level_wood_dark") + [swinging("Swinging Log", [-1.7, 5.0, 10])]
+    p2 += [barrel(-1.8, 12.0, 0), barrel(2.4, 13.0, 1)] + gantry(8, 5.0, "level_wood_dark") + \
+        chain("p2.chain", [0.6, 5.0, 8], 5, "bomb")
     backdrop = [mountain(-40, 170, 80, 40, "level_ice", "level_snow_cap"),
                 mountain(20, 190, 90, 50, "level_rock", "level_snow_cap"),
                 mountain(60, 160, 60, 28, "level_ice", "level_snow_cap"), cloud(0, 40, 140, 2.0)]
@@ -527,6 +623,9 @@ def autumn_woods():
     p0 = trees(1) + [mushroom(-5.0, 8), mushroom(-4.8, 8.8, 0.6), pumpkin(5.0, 15), log(5.4, 7, 2.6, 20)]
     p1 = trees(2) + [mushroom(5.0, 12, 1.2), pumpkin(-5.0, 16, 0.8), pumpkin(-5.4, 16.8, 0.5)]
     p2 = trees(3) + [log(-5.2, 10, 3.0, -15), mushroom(5.2, 18), pumpkin(5.0, 6)]
+    p0 += gantry(9, 5.2, "level_wood_dark") + chain("p0.chain", [-0.8, 5.2, 9], 4, "weight")
+    p1 += gantry(10, 5.0, "level_wood_dark") + [swinging("Swinging Log", [1.7, 5.0, 10])]
+    p2 += [barrel(-2.2, 11.5, 0), barrel(0.6, 12.5, 1), barrel(2.8, 11.0, 2)]
     backdrop = [mountain(-50, 170, 90, 30, "level_leaf_red"), mountain(30, 180, 90, 34, "level_leaf_orange"),
                 mountain(0, 200, 70, 42, "level_leaf_gold"), cloud(-10, 36, 130, 1.6)]
     return level("Autumn Woods", theme, [
@@ -555,7 +654,14 @@ def sunset_harbor():
                          mesh("Band", "Cylinder", [0, 4, 0], [2.5, 1.2, 2.5], "level_banner_red"),
                          mesh("Band", "Cylinder", [0, 8, 0], [2.5, 1.2, 2.5], "level_banner_red"),
                          mesh("Lamp", "Sphere", [0, 12.8, 0], [1.8, 1.8, 1.8], "level_lamp", shadows=False),
-                         mesh("Cap", "Capsule", [0, 13.8, 0], [2.2, 1.6, 2.2], "level_roof")])]
+                         mesh("Cap", "Capsule", [0, 13.8, 0], [2.2, 1.6, 2.2], "level_roof")]),
+          blinker(-10, 12.8, 23.2, "materials/lamp_on.json", "materials/lamp_off.json", 0.7, 2.0)]
+    p0 += gantry(9, 5.4, "level_wood_dark") + \
+        chain("p0.chainL", [-1.6, 5.4, 9], 5, "bomb", other="p0.chainR") + \
+        chain("p0.chainR", [1.6, 5.4, 9], 5, "bomb", other="p0.chainL")
+    p1 += [barrel(-2.0, 11.0, 0), barrel(1.0, 12.0, 1), barrel(2.8, 15.0, 2)]
+    p2 += gantry(8, 5.4, "level_wood_dark") + chain("p2.chain", [0.0, 5.4, 8], 5, "bomb") + \
+        [barrel(-2.4, 12.0, 0)]
     backdrop = [mountain(-60, 180, 100, 20, "level_dark_rock"), mountain(50, 200, 110, 26, "level_dark_rock"),
                 mesh("Sun", "Sphere", [0, 14, 230], [30, 30, 4], "level_lamp", shadows=False),
                 cloud(-24, 30, 150, 2.0), cloud(26, 36, 170, 2.4)]
@@ -577,18 +683,28 @@ def crystal_cavern():
         return sides(lambda x, z, rnd: crystal(x, z, rnd.uniform(1.6, 3.2), rnd.choice(mats),
                                                rnd.uniform(-15, 15)), [3, 9, 15, 20], seed=seed)
     rocks = [rock(-7.5, 6, 2.0, "level_dark_rock"), rock(7.5, 12, 2.2, "level_dark_rock")]
+
+    def glow(p):  # crystals on the walls that pulse
+        return [blinker(x, 5.7, 21.8, "materials/level_crystal.json", "materials/level_amethyst.json",
+                        0.45 + 0.1 * p, 0.5) for x in (-3.5, 3.5)]
     backdrop = [mountain(-34, 130, 60, 46, "level_dark_rock"), mountain(34, 140, 60, 50, "level_dark_rock"),
                 mountain(0, 170, 80, 60, "level_dark_rock"),
                 crystal(-16, 110, 14, "level_crystal"), crystal(18, 120, 18, "level_crystal_pink")]
     return level("Crystal Cavern", theme, [
         ([0, 0, 0], [[-2.6, 14], [-0.8, 16.5], [1.0, 13.5], [2.6, 17], [-1.6, 19.5], [1.8, 20]],
-         crystals(4) + rocks, [[-2, 0.6, 13], [-3.5, 0.6, 24]]),
+         crystals(4) + rocks + glow(0), [[-2, 0.6, 13], [-3.5, 0.6, 24]]),
         ([-3, 0, 34], [[-3.0, 13], [-1.4, 16], [0.2, 14], [1.8, 17.5], [3.0, 14.5], [0.0, 20]],
-         crystals(5), [[2, 1.2, 13], [3.5, 2.2, 24]]),
+         crystals(5) + glow(1) + gantry(9, 5.2, "level_amethyst") +
+         chain("p1.chainL", [-1.8, 5.2, 9], 4, "weight", other="p1.chainR") +
+         chain("p1.chainR", [1.8, 5.2, 9], 4, "weight", other="p1.chainL"), [[2, 1.2, 13], [3.5, 2.2, 24]]),
         ([2, 2.0, 68], [[-3.0, 14.5], [-1.6, 17.5], [0.0, 13], [1.4, 16], [3.0, 19], [-0.6, 20.5]],
-         crystals(6), [[-1, 0.6, 13], [-2, 0.6, 24]]),
+         crystals(6) + glow(2) + gantry(10, 5.0, "level_amethyst") +
+         [swinging("Swinging Crystal", [-1.7, 5.0, 10], 3.4, "level_crystal_pink"),
+          barrel(2.6, 12.0, 0)], [[-1, 0.6, 13], [-2, 0.6, 24]]),
         ([0, 2.0, 102], [[-3.0, 13], [-1.8, 17], [-0.4, 15], [1.0, 19], [2.4, 14], [3.0, 17.5], [0.4, 21]],
-         crystals(7) + rocks, None)], backdrop)
+         crystals(7) + rocks + glow(3) + gantry(8, 5.2, "level_amethyst") +
+         chain("p3.chain", [-1.0, 5.2, 8], 5, "bomb") + [barrel(-2.4, 11.0, 0), barrel(2.2, 12.0, 1)],
+         None)], backdrop)
 
 
 @define("level_9")
@@ -603,20 +719,156 @@ def lava_forge():
                                         if rnd.random() < 0.5 else
                                         rock(x, z, rnd.uniform(0.8, 1.6), "level_dark_rock", rnd.uniform(0, 360))),
                      [3, 10, 17], xs=(-6.4, 6.4), seed=seed)
+    def warn(p):  # warning lamps on the walls
+        return [blinker(x, 5.3, 21.6, "materials/level_ember.json", "materials/level_dark_rock.json", 0.35)
+                for x in (-1.3, 1.3, -5.7, 5.7)]
     backdrop = [group("Volcano", [0, 0, 170], [
         mesh("Cone", "Cylinder", [0, 18, 0], [70, 36, 50], "level_dark_rock", shadows=False),
         mesh("Crater", "Cylinder", [0, 36.2, 0], [24, 0.6, 18], "level_lava", shadows=False),
         mesh("Lava Flow", "Box", [6, 18, -22], [4, 36, 1], "level_lava", rot=[40, 0, 0], shadows=False)]),
         mountain(-60, 150, 70, 30, "level_dark_rock"), mountain(60, 150, 70, 34, "level_dark_rock")]
     return level("Lava Forge", theme, [
-        ([0, 0, 0], [[-2.8, 14], [-1.2, 17], [0.4, 13.5], [2.0, 16], [3.0, 19], [-0.4, 20]], forge(8),
-         [[2, 0.6, 13], [4, 0.6, 24]]),
+        ([0, 0, 0], [[-2.8, 14], [-1.2, 17], [0.4, 13.5], [2.0, 16], [3.0, 19], [-0.4, 20]],
+         forge(8) + warn(0), [[2, 0.6, 13], [4, 0.6, 24]]),
         ([5, 1.5, 34], [[-3.0, 13], [-1.6, 16.5], [0.0, 14], [1.6, 18], [3.0, 14.5], [-0.6, 20], [1.0, 21]],
-         forge(9), [[-2, 1.2, 13], [-4.5, 1.2, 24]]),
-        ([-2, 1.5, 68], [[-3.0, 14.5], [-1.4, 17.5], [0.2, 13], [1.8, 16], [3.0, 19], [-0.2, 20.5]], forge(10),
+         forge(9) + warn(1) + gantry(9, 5.4, "level_iron") +
+         chain("p1.chainL", [-1.6, 5.4, 9], 5, "bomb", other="p1.chainR") +
+         chain("p1.chainR", [1.6, 5.4, 9], 5, "bomb", other="p1.chainL"), [[-2, 1.2, 13], [-4.5, 1.2, 24]]),
+        ([-2, 1.5, 68], [[-3.0, 14.5], [-1.4, 17.5], [0.2, 13], [1.8, 16], [3.0, 19], [-0.2, 20.5]],
+         forge(10) + warn(2) + gantry(10, 5.2, "level_iron") +
+         [swinging("Swinging Hammer", [1.7, 5.2, 10], 3.4, "level_iron", 60), barrel(-2.6, 12.0, 0)],
          [[1.5, 0.6, 13], [2, 0.6, 24]]),
         ([0, 1.5, 102], [[-3.0, 13], [-2.0, 17], [-0.6, 15], [0.8, 19], [2.2, 14], [3.0, 17.5], [0.2, 21]],
-         forge(11), None)], backdrop)
+         forge(11) + warn(3) + gantry(8, 5.4, "level_iron") + chain("p3.chain", [0.0, 5.4, 8], 5, "bomb") +
+         chain("p3.weight", [-2.4, 5.4, 8], 4, "weight") + [barrel(2.6, 11.0, 0), barrel(-0.8, 12.0, 1)],
+         None)], backdrop)
+
+
+# ---- boss levels ---------------------------------------------------------------
+# The boss platform itself comes from the first boss level
+# (templates/levels/level_5_boss.json): the win box with its bricks, the two
+# spawners, the boss. That level gets its look added here (sky, backdrop,
+# torches); the second one is built from its boss platform, harder.
+
+BOSS_FILE = "templates/levels/level_5_boss.json"
+
+
+def read(path):
+    with open(os.path.join(ROOT, path)) as f:
+        return json.load(f)
+
+
+def themed_boss_platform(base, pos, theme, guards, front_every, rear_every, barrels, scenery):
+    """A copy of the first boss level's boss platform, standing at pos, in the
+    theme's materials, with more guards, quicker spawners and more barrels."""
+    bp = json.loads(json.dumps(base))
+    bp["position"] = r(pos)
+    kids = []
+    for c in bp["children"]:
+        name = c.get("name", "")
+        if name in ("Pine", "Rock") or name.startswith("Barrel"):
+            continue  # the first boss level's scenery and barrels; ours follow
+        if name == "Floor":
+            c["components"][1]["materials"] = [mat(theme["floor"])]
+        elif name == "Back Wall":
+            c["components"][1]["materials"] = [mat(theme["wall"])]
+        elif name == "Pedestal":
+            c["components"][1]["materials"] = [mat(theme.get("plinth", theme["wall"]))]
+        elif name == "Front Spawner":
+            for comp in c["components"]:
+                if comp["type"] == "BossEnemyInstantiator":
+                    comp["instantiateInterval"] = front_every
+            c["children"] = [k for k in c["children"] if not k["name"].startswith("Guard")]
+            for i, (x, z) in enumerate(guards):
+                c["children"].append({"name": f"Guard {i}", "template": ENEMY, "position": r([x, 0, z]),
+                                      "rotation": [0, 180, 0]})
+        elif name == "Rear Spawner":
+            for comp in c["components"]:
+                if comp["type"] == "BossEnemyInstantiator":
+                    comp["instantiateInterval"] = rear_every
+        kids.append(c)
+    kids += [barrel(x, z, i) for i, (x, z) in enumerate(barrels)]
+    for node in scenery:
+        node["position"] = r(on_screen(node["position"]))
+    kids += scenery
+    bp["children"] = kids
+    return bp
+
+
+def castle(z, material, roof):
+    return group("Castle", [0, 0, z], [
+        mesh("Tower", "Cylinder", [-16, 14, 0], [9, 28, 9], material, shadows=False),
+        mesh("Tower", "Cylinder", [16, 14, 0], [9, 28, 9], material, shadows=False),
+        mesh("Keep", "Box", [0, 12, 6], [22, 24, 8], material, shadows=False),
+        mesh("Roof", "Capsule", [-16, 30, 0], [10, 9, 10], roof, shadows=False),
+        mesh("Roof", "Capsule", [16, 30, 0], [10, 9, 10], roof, shadows=False),
+        mesh("Spire", "Capsule", [0, 27, 6], [7, 10, 7], roof, shadows=False)])
+
+
+DUSK = sky([0.16, 0.12, 0.36], [0.92, 0.5, 0.42], [0.5, 0.3, 0.34], [0.3, 0.42, 0.26],
+           [0.62, 0.5, 0.6], [0.36, 0.3, 0.26], 170)
+
+
+@define("level_5_boss")
+def boss_fortress():
+    """The first boss level as built by its author, with its look added:
+    a dusk sky, torches on its walls and a castle behind it."""
+    d = read(BOSS_FILE)
+    env = {"type": "RenderSettings"}
+    env.update(DUSK)
+    d["components"] = [c for c in d["components"] if c["type"] != "RenderSettings"] + [env]
+    p0, bp = d["children"][0], d["children"][-1]
+    for node, torches in ((p0, [(-3.5, 4.35, 21.7), (3.5, 4.35, 21.7)]),
+                          (bp, [(-5.5, 5.3, 25.8), (5.5, 5.3, 25.8), (0, 5.3, 25.8)])):
+        node["children"] = [c for c in node["children"] if c.get("name") not in ("Beacon", "Backdrop")]
+        node["children"] += [blinker(x, y, z, every=0.4) for (x, y, z) in torches]
+    bp["children"].append(group("Backdrop", [0, 0, 0], [
+        castle(70, "level_brick", "level_roof"), mountain(-60, 110, 90, 30, "level_dark_rock"),
+        mountain(60, 120, 90, 34, "level_dark_rock"), cloud(-18, 36, 80, 1.8), cloud(22, 42, 96, 2.0)]))
+    return d
+
+
+@define("level_10_boss")
+def boss_ice_citadel():
+    theme = {"floor": "level_snow", "wall": "level_ice", "wall_style": "icicles", "trail": "level_ice",
+             "plinth": "level_brick", "edge": "level_ice",
+             "env": sky([0.06, 0.08, 0.22], [0.36, 0.5, 0.78], [0.2, 0.26, 0.4], [0.7, 0.78, 0.9],
+                        [0.56, 0.62, 0.82], [0.4, 0.44, 0.56], 170)}
+    base = read(BOSS_FILE)["children"][-1]
+    frost = [pine(-6.4, 9, 4.2, snow=True), pine(6.6, 14, 4.6, snow=True), rock(6.4, 4, 1.0, "level_ice")]
+    p0 = frost + [barrel(-1.6, 11.5, 0), barrel(2.0, 12.5, 1)] + \
+        [blinker(x, 4.9, 21.8, "materials/level_crystal.json", "materials/level_ice.json", 0.5, 0.5)
+         for x in (-3.5, 3.5)]
+    p1 = frost + gantry(9, 5.2, "level_brick") + \
+        chain("p1.chainL", [-1.6, 5.2, 9], 5, "bomb", other="p1.chainR") + \
+        chain("p1.chainR", [1.6, 5.2, 9], 5, "bomb", other="p1.chainL") + [barrel(2.6, 12.0, 0)]
+    boss_pos = [0, 0, 68]
+    plats = [([0, 0, 0], [[-2.4, 14], [-0.6, 16.5], [1.2, 13.5], [2.8, 17], [0.2, 19.5]], p0,
+              [[2, 0.6, 13], [3.5, 0.6, 24]]),
+             ([4, 0, 34], [[-2.8, 13], [-1.2, 16.5], [0.4, 14], [2.0, 18], [3.0, 14.5], [-0.4, 20]], p1,
+              [[-1.5, 0.6, 13], [-3.5, 0.6, 24]])]
+    children = []
+    for p, (pos, enemies, scenery, via) in enumerate(plats):
+        nxt = plats[p + 1][0] if p + 1 < len(plats) else boss_pos
+        children.append(platform(theme, p, pos, enemies, scenery, nxt, via))
+    boss_scenery = [pine(-6.8, 8, 4.8, snow=True), pine(6.8, 10, 4.4, snow=True),
+                    pine(-7.4, 18, 5.0, snow=True), pine(7.4, 20, 4.6, snow=True)] + \
+        [blinker(x, 5.3, 25.8, "materials/level_crystal.json", "materials/level_ice.json", 0.35, 0.5)
+         for x in (-5.5, 0, 5.5)]
+    bp = themed_boss_platform(base, boss_pos, theme,
+                              guards=[[-2.6, -2.5], [2.6, -2.0], [-1.4, -4.5], [1.4, -4.0]],
+                              front_every=3.5, rear_every=3.5,
+                              barrels=[[-2.4, 11.0], [2.5, 12.5], [-3.6, 17.5], [3.4, 18.5], [0, 16.5]],
+                              scenery=boss_scenery)
+    bp["children"].append(group("Backdrop", [0, 0, 0], [
+        castle(80, "level_ice", "level_snow_cap"),
+        mountain(-60, 120, 90, 40, "level_ice", "level_snow_cap"),
+        mountain(60, 130, 90, 44, "level_ice", "level_snow_cap")]))
+    children.append(bp)
+    env = {"type": "RenderSettings"}
+    env.update(theme["env"])
+    return {"name": "Boss Ice Citadel", "components": [{"type": "PlatformManager"}, env],
+            "children": children}
 
 
 # ---- output ------------------------------------------------------------------
