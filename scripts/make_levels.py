@@ -553,8 +553,9 @@ def desert_pass():
     p0 = [cactus(-6.2, 8), cactus(6.4, 12, 3.0), rock(-6.8, 17, 1.2, "level_mesa"), rock(5.6, 4, 0.8, "level_mesa"),
           cactus(-5.8, 2, 1.8)]
     p0 += [blinker(-1.0, 5.4, 22, every=0.6), blinker(1.0, 5.4, 22, every=0.6)]
+    p0 += gantry(12, 5.0, "level_sandstone") + chain("p0.chain", [-1.0, 5.0, 12], 5, "weight")
     p1 = [cactus(6.2, 9, 2.8), cactus(-6.3, 15), rock(6.6, 18, 1.0, "level_mesa"), rock(-5.6, 5, 0.9),
-          barrel(-1.6, 11.5, 0), barrel(1.8, 12.5, 1)]
+          barrel(-1.6, 17.6, 0), barrel(1.8, 17.8, 1)]
     backdrop = [mesa(-38, 120, 24, 14), mesa(30, 140, 30, 18), mesa(-8, 170, 40, 12),
                 mountain(60, 200, 80, 24, "level_mesa")]
     return level("Desert Pass", theme, [
@@ -599,7 +600,7 @@ def frozen_camp():
     p2 = [pine(-6.6, 8, 4.6, snow=True), pine(6.6, 15, 4.0, snow=True), tent(5.8, 5, 1.0, -10),
           tent(-5.8, 17, 1.2, 35), snowman(-5.6, 3)]
     p1 += gantry(10, 5.0, "level_wood_dark") + [swinging("Swinging Log", [-1.7, 5.0, 10])]
-    p2 += [barrel(-1.8, 12.0, 0), barrel(2.4, 13.0, 1)] + gantry(8, 5.0, "level_wood_dark") + \
+    p2 += [barrel(-1.8, 17.8, 0), barrel(2.4, 18.4, 1)] + gantry(8, 5.0, "level_wood_dark") + \
         chain("p2.chain", [0.6, 5.0, 8], 5, "bomb")
     backdrop = [mountain(-40, 170, 80, 40, "level_ice", "level_snow_cap"),
                 mountain(20, 190, 90, 50, "level_rock", "level_snow_cap"),
@@ -625,7 +626,7 @@ def autumn_woods():
     p2 = trees(3) + [log(-5.2, 10, 3.0, -15), mushroom(5.2, 18), pumpkin(5.0, 6)]
     p0 += gantry(9, 5.2, "level_wood_dark") + chain("p0.chain", [-0.8, 5.2, 9], 4, "weight")
     p1 += gantry(10, 5.0, "level_wood_dark") + [swinging("Swinging Log", [1.7, 5.0, 10])]
-    p2 += [barrel(-2.2, 11.5, 0), barrel(0.6, 12.5, 1), barrel(2.8, 11.0, 2)]
+    p2 += [barrel(-2.2, 18.2, 0), barrel(0.6, 18.1, 1), barrel(2.8, 18.8, 2)]
     backdrop = [mountain(-50, 170, 90, 30, "level_leaf_red"), mountain(30, 180, 90, 34, "level_leaf_orange"),
                 mountain(0, 200, 70, 42, "level_leaf_gold"), cloud(-10, 36, 130, 1.6)]
     return level("Autumn Woods", theme, [
@@ -659,9 +660,9 @@ def sunset_harbor():
     p0 += gantry(9, 5.4, "level_wood_dark") + \
         chain("p0.chainL", [-1.6, 5.4, 9], 5, "bomb", other="p0.chainR") + \
         chain("p0.chainR", [1.6, 5.4, 9], 5, "bomb", other="p0.chainL")
-    p1 += [barrel(-2.0, 11.0, 0), barrel(1.0, 12.0, 1), barrel(2.8, 15.0, 2)]
+    p1 += [barrel(-1.8, 18.5, 0), barrel(1.6, 19.0, 1)]
     p2 += gantry(8, 5.4, "level_wood_dark") + chain("p2.chain", [0.0, 5.4, 8], 5, "bomb") + \
-        [barrel(-2.4, 12.0, 0)]
+        [barrel(-2.4, 18.4, 0)]
     backdrop = [mountain(-60, 180, 100, 20, "level_dark_rock"), mountain(50, 200, 110, 26, "level_dark_rock"),
                 mesh("Sun", "Sphere", [0, 14, 230], [30, 30, 4], "level_lamp", shadows=False),
                 cloud(-24, 30, 150, 2.0), cloud(26, 36, 170, 2.4)]
@@ -700,10 +701,10 @@ def crystal_cavern():
         ([2, 2.0, 68], [[-3.0, 14.5], [-1.6, 17.5], [0.0, 13], [1.4, 16], [3.0, 19], [-0.6, 20.5]],
          crystals(6) + glow(2) + gantry(10, 5.0, "level_amethyst") +
          [swinging("Swinging Crystal", [-1.7, 5.0, 10], 3.4, "level_crystal_pink"),
-          barrel(2.6, 12.0, 0)], [[-1, 0.6, 13], [-2, 0.6, 24]]),
+          barrel(2.6, 18.6, 0)], [[-1, 0.6, 13], [-2, 0.6, 24]]),
         ([0, 2.0, 102], [[-3.0, 13], [-1.8, 17], [-0.4, 15], [1.0, 19], [2.4, 14], [3.0, 17.5], [0.4, 21]],
          crystals(7) + rocks + glow(3) + gantry(8, 5.2, "level_amethyst") +
-         chain("p3.chain", [-1.0, 5.2, 8], 5, "bomb") + [barrel(-2.4, 11.0, 0), barrel(2.2, 12.0, 1)],
+         chain("p3.chain", [-1.0, 5.2, 8], 5, "bomb") + [barrel(-2.4, 18.4, 0), barrel(2.2, 18.2, 1)],
          None)], backdrop)
 
 
@@ -723,9 +724,11 @@ def lava_forge():
         return [blinker(x, 5.3, 21.6, "materials/level_ember.json", "materials/level_dark_rock.json", 0.35)
                 for x in (-1.3, 1.3, -5.7, 5.7)]
     backdrop = [group("Volcano", [0, 0, 170], [
-        mesh("Cone", "Cylinder", [0, 18, 0], [70, 36, 50], "level_dark_rock", shadows=False),
-        mesh("Crater", "Cylinder", [0, 36.2, 0], [24, 0.6, 18], "level_lava", shadows=False),
-        mesh("Lava Flow", "Box", [6, 18, -22], [4, 36, 1], "level_lava", rot=[40, 0, 0], shadows=False)]),
+        mesh("Cone", "Sphere", [0, 0, 0], [90, 64, 60], "level_dark_rock", shadows=False),
+        mesh("Peak", "Cylinder", [0, 30, 0], [22, 8, 16], "level_dark_rock", shadows=False),
+        mesh("Crater", "Sphere", [0, 34, 0], [18, 3, 12], "level_lava", shadows=False),
+        mesh("Lava Flow", "Capsule", [5, 20, -21], [3, 26, 1.5], "level_lava", rot=[35, 0, -12], shadows=False),
+        mesh("Lava Flow", "Capsule", [-9, 16, -20], [2.4, 22, 1.5], "level_lava", rot=[38, 0, 20], shadows=False)]),
         mountain(-60, 150, 70, 30, "level_dark_rock"), mountain(60, 150, 70, 34, "level_dark_rock")]
     return level("Lava Forge", theme, [
         ([0, 0, 0], [[-2.8, 14], [-1.2, 17], [0.4, 13.5], [2.0, 16], [3.0, 19], [-0.4, 20]],
@@ -736,11 +739,11 @@ def lava_forge():
          chain("p1.chainR", [1.6, 5.4, 9], 5, "bomb", other="p1.chainL"), [[-2, 1.2, 13], [-4.5, 1.2, 24]]),
         ([-2, 1.5, 68], [[-3.0, 14.5], [-1.4, 17.5], [0.2, 13], [1.8, 16], [3.0, 19], [-0.2, 20.5]],
          forge(10) + warn(2) + gantry(10, 5.2, "level_iron") +
-         [swinging("Swinging Hammer", [1.7, 5.2, 10], 3.4, "level_iron", 60), barrel(-2.6, 12.0, 0)],
+         [swinging("Swinging Hammer", [1.7, 5.2, 10], 3.4, "level_iron", 60), barrel(-2.6, 18.6, 0)],
          [[1.5, 0.6, 13], [2, 0.6, 24]]),
         ([0, 1.5, 102], [[-3.0, 13], [-2.0, 17], [-0.6, 15], [0.8, 19], [2.2, 14], [3.0, 17.5], [0.2, 21]],
          forge(11) + warn(3) + gantry(8, 5.4, "level_iron") + chain("p3.chain", [0.0, 5.4, 8], 5, "bomb") +
-         chain("p3.weight", [-2.4, 5.4, 8], 4, "weight") + [barrel(2.6, 11.0, 0), barrel(-0.8, 12.0, 1)],
+         chain("p3.weight", [-2.4, 5.4, 8], 4, "weight") + [barrel(2.6, 18.6, 0), barrel(-0.8, 18.3, 1)],
          None)], backdrop)
 
 
@@ -836,12 +839,12 @@ def boss_ice_citadel():
                         [0.56, 0.62, 0.82], [0.4, 0.44, 0.56], 170)}
     base = read(BOSS_FILE)["children"][-1]
     frost = [pine(-6.4, 9, 4.2, snow=True), pine(6.6, 14, 4.6, snow=True), rock(6.4, 4, 1.0, "level_ice")]
-    p0 = frost + [barrel(-1.6, 11.5, 0), barrel(2.0, 12.5, 1)] + \
+    p0 = frost + [barrel(-1.6, 17.6, 0), barrel(2.0, 18.0, 1)] + \
         [blinker(x, 4.9, 21.8, "materials/level_crystal.json", "materials/level_ice.json", 0.5, 0.5)
          for x in (-3.5, 3.5)]
     p1 = frost + gantry(9, 5.2, "level_brick") + \
         chain("p1.chainL", [-1.6, 5.2, 9], 5, "bomb", other="p1.chainR") + \
-        chain("p1.chainR", [1.6, 5.2, 9], 5, "bomb", other="p1.chainL") + [barrel(2.6, 12.0, 0)]
+        chain("p1.chainR", [1.6, 5.2, 9], 5, "bomb", other="p1.chainL") + [barrel(2.6, 18.6, 0)]
     boss_pos = [0, 0, 68]
     plats = [([0, 0, 0], [[-2.4, 14], [-0.6, 16.5], [1.2, 13.5], [2.8, 17], [0.2, 19.5]], p0,
               [[2, 0.6, 13], [3.5, 0.6, 24]]),

@@ -54,6 +54,19 @@ json& Named(json& node, const std::string& name) {
   return none;
 }
 
+// Ids and references below node prefixed, so a copy can sit in the same file.
+void Renamed(json& node, const std::string& prefix) {
+  if (node.is_object()) {
+    for (auto& [key, value] : node.items())
+      if ((key == "id" || key == "ref") && value.is_string())
+        value = prefix + value.get<std::string>();
+      else
+        Renamed(value, prefix);
+  } else if (node.is_array()) {
+    for (json& item : node) Renamed(item, prefix);
+  }
+}
+
 class LevelRules : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -102,12 +115,7 @@ TEST_F(LevelRules, EachBrokenRuleIsRefusedNamingTheFileAndTheObject) {
        [](json& d) {
          json inner = d["children"][1];
          inner["name"] = "Inner";
-         for (json& kid : inner["children"])
-           if (kid.contains("id")) kid["id"] = "inner." + kid["id"].get<std::string>();
-         for (json& comp : inner["components"])
-           for (auto& [key, value] : comp.items())
-             if (value.is_object() && value.contains("ref"))
-               value["ref"] = "inner." + value["ref"].get<std::string>();
+         Renamed(inner, "inner.");
          d["children"][0]["children"].push_back(inner);
        },
        "templates/levels/level_3.json: /children/0/children/",
