@@ -45,8 +45,9 @@ int RunGallery(const Options& options, ContentLibrary& library, TemplateRef leve
   if (!window) return Fail("cannot open the game window: " + error);
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   if (window->videoDriver() == "offscreen" && !(asked && std::string(asked) == "offscreen"))
-    return Fail("no display to open the game window on (SDL_VIDEODRIVER=offscreen renders "
-                "with no display)");
+    return Fail(
+        "no display to open the game window on (SDL_VIDEODRIVER=offscreen renders "
+        "with no display)");
   GlRendererSettings glSettings;
   glSettings.esShaders = window->gles();
   std::unique_ptr<GlRenderer> gl = GlRenderer::Create(glSettings, error);
@@ -76,13 +77,12 @@ int RunGallery(const Options& options, ContentLibrary& library, TemplateRef leve
       window->SwapBuffers();
     }
     const std::string file =
-        (std::filesystem::path(options.gallery) / ("level_" + std::to_string(k) + ".png"))
-            .string();
+        (std::filesystem::path(options.gallery) / ("level_" + std::to_string(k) + ".png")).string();
     if (!CaptureScreenshot(world, file)) return Fail("cannot write " + file);
     // Each load brings a fresh GameManager: the first one is gone by now.
     GameManager* now = world.FindObjectOfType<GameManager>();
-    const TemplateRef played = now && k < static_cast<int>(now->levels.size()) ? now->levels[k]
-                                                                               : nullptr;
+    const TemplateRef played =
+        now && k < static_cast<int>(now->levels.size()) ? now->levels[k] : nullptr;
     Log::Info("Gallery: " + file + " (" + (played ? played->name() : std::string("?")) + ")");
   }
   return 0;

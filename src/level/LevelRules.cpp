@@ -14,9 +14,9 @@
 #include "level/Platform.h"
 #include "level/PlatformManager.h"
 #include "platform/content/ContentLibrary.h"
-#include "platform/math/Vector.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+#include "platform/math/Vector.h"
 #include "platform/path/PathCreator.h"
 #include "platform/physics/Collider.h"
 
@@ -41,8 +41,8 @@ struct Located {
   std::string names;
 };
 
-void Locate(GameObject* go, const json* node, const std::string& jsonPath,
-            const std::string& names, std::vector<Located>& out) {
+void Locate(GameObject* go, const json* node, const std::string& jsonPath, const std::string& names,
+            std::vector<Located>& out) {
   out.push_back({go, jsonPath.empty() ? "/" : jsonPath, names});
   Transform* t = go->transform();
   const json* kids = node && node->contains("children") ? &(*node)["children"] : nullptr;
@@ -119,10 +119,11 @@ class LevelCheck {
         return Fail(child,
                     "one platform component (EnemyManager or BossPlatform) on each of the "
                     "root's children, which are the platforms in playing order (found " +
-                    std::to_string(own.size()) + ")");
+                        std::to_string(own.size()) + ")");
       if (!child->activeSelf())
-        return Fail(child, "an active platform: inactive ones are skipped when the level "
-                           "collects its platforms, and the numbering slips");
+        return Fail(child,
+                    "an active platform: inactive ones are skipped when the level "
+                    "collects its platforms, and the numbering slips");
       if (i + 1 == Count()) break;
       for (Platform* p : child->GetComponentsInChildren<Platform>(true))
         if (p->gameObject() != child)
@@ -147,8 +148,8 @@ class LevelCheck {
   bool Wall(GameObject* platform, const char* field, Transform* wall) {
     if (!wall) return Fail(platform, std::string("its \"") + field + "\" set to a wall");
     if (wall->gameObject()->tag != "Wall")
-      return Fail(wall->gameObject(), std::string("the \"") + field + "\" of " +
-                                          platform->name + " to be tagged \"Wall\" (tagged \"" +
+      return Fail(wall->gameObject(), std::string("the \"") + field + "\" of " + platform->name +
+                                          " to be tagged \"Wall\" (tagged \"" +
                                           wall->gameObject()->tag + "\")");
     if (!wall->gameObject()->GetComponent<Collider>())
       return Fail(wall->gameObject(),
@@ -172,8 +173,8 @@ class LevelCheck {
         return Fail(lw, "a LostWall on the lost wall of " + child->name);
       const Collider* c = lw->GetComponent<Collider>();
       if (!c || !c->isTrigger)
-        return Fail(lw, "a trigger collider (\"isTrigger\": true) on the lost wall of " +
-                            child->name);
+        return Fail(lw,
+                    "a trigger collider (\"isTrigger\": true) on the lost wall of " + child->name);
       if (lw->layer != kLostWallLayer)
         return Fail(lw, "the lost wall of " + child->name +
                             " on layer 2, which the aiming ray passes through (on layer " +
@@ -197,9 +198,8 @@ class LevelCheck {
       const Vector3 here = from->transform()->position();
       const Vector3 there = to->transform()->position();
       if (Distance(start, here) > kRouteEndSlack)
-        return Fail(route->gameObject(), between + " that starts where " + from->name +
-                                             " stands " + Text(here) + " (it starts at " +
-                                             Text(start) + ")");
+        return Fail(route->gameObject(), between + " that starts where " + from->name + " stands " +
+                                             Text(here) + " (it starts at " + Text(start) + ")");
       if (Distance(end, there) > kRouteEndSlack)
         return Fail(route->gameObject(), between + " that ends where " + to->name + " stands " +
                                              Text(there) + " (it ends at " + Text(end) + ")");

@@ -30,9 +30,8 @@ bool CheckLevelRules(ContentLibrary& library, std::string& error);
 
 /// Checks one level template; doc is its file's JSON (for the paths of the
 /// message), file its content path. False with the first problem.
-bool CheckLevelTemplate(ContentLibrary& library, const std::string& file,
-                        const nlohmann::json& doc, const ObjectTemplate& level,
-                        std::string& error);
+bool CheckLevelTemplate(ContentLibrary& library, const std::string& file, const nlohmann::json& doc,
+                        const ObjectTemplate& level, std::string& error);
 
 /// Checks that the boss templates of a level list sit at the strip's boss
 /// slots. where names the list for the message ("scenes/game.json: /objects/4/

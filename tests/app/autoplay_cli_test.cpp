@@ -110,7 +110,8 @@ TEST_F(AutoplayCommandLine, APreviewPlaysItsLevelAndLeavesTheSaveFileAlone) {
   {
     const std::vector<uint8_t> bytes = SaveFile::Encode(progress);
     std::ofstream(save, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
   }
   const std::vector<uint8_t> before = Bytes(save);
   const auto stamp = std::filesystem::last_write_time(save);

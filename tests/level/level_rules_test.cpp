@@ -26,10 +26,10 @@ struct Check {
 
 Check CheckContent(const std::string& content) {
   Check c;
-  FILE* p = popen((std::string(kProgram) + " --check-content --content '" + content +
-                   "' 2>&1 >/dev/null")
-                      .c_str(),
-                  "r");
+  FILE* p =
+      popen((std::string(kProgram) + " --check-content --content '" + content + "' 2>&1 >/dev/null")
+                .c_str(),
+            "r");
   if (!p) return c;
   char buf[4096];
   while (size_t n = fread(buf, 1, sizeof buf, p)) c.err.append(buf, n);
@@ -105,13 +105,13 @@ TEST_F(LevelRules, EachBrokenRuleIsRefusedNamingTheFileAndTheObject) {
     const char* what;   // part of what was expected
   };
   const Case cases[] = {
-      {"the root's children are the platforms",
-       "templates/levels/level_3.json",
-       [](json& d) { d["children"].push_back({{"name", "Scenery"}}); },
+      {"the root's children are the platforms", "templates/levels/level_3.json",
+       [](json& d) {
+         d["children"].push_back({{"name", "Scenery"}});
+       },
        "templates/levels/level_3.json: /children/2 \"Scenery\": expected one platform component",
        "which are the platforms in playing order"},
-      {"only the last platform may nest one",
-       "templates/levels/level_3.json",
+      {"only the last platform may nest one", "templates/levels/level_3.json",
        [](json& d) {
          json inner = d["children"][1];
          inner["name"] = "Inner";
@@ -120,8 +120,7 @@ TEST_F(LevelRules, EachBrokenRuleIsRefusedNamingTheFileAndTheObject) {
        },
        "templates/levels/level_3.json: /children/0/children/",
        "no platform below a platform other than the last one"},
-      {"enemy roots are children of their platform",
-       "templates/levels/level_2.json",
+      {"enemy roots are children of their platform", "templates/levels/level_2.json",
        [](json& d) {
          json& kids = d["children"][1]["children"];
          for (size_t i = 0; i < kids.size(); ++i)
@@ -133,68 +132,57 @@ TEST_F(LevelRules, EachBrokenRuleIsRefusedNamingTheFileAndTheObject) {
        },
        "\"Platform 1/Squad/Enemy 0\": expected the enemy root to be a child of its platform",
        "EnemyManager"},
-      {"walls are tagged \"Wall\"",
-       "templates/levels/level_1.json",
+      {"walls are tagged \"Wall\"", "templates/levels/level_1.json",
        [](json& d) { Named(d["children"][0], "Wall2").erase("tag"); },
        "templates/levels/level_1.json: /children/0/children/2 \"Platform 0/Wall2\": expected "
        "the \"wall2\" of Platform 0 to be tagged \"Wall\"",
        "(tagged \"Untagged\")"},
-      {"every enemy platform has its walls",
-       "templates/levels/level_6.json",
+      {"every enemy platform has its walls", "templates/levels/level_6.json",
        [](json& d) { d["children"][2]["components"][0].erase("wall"); },
        "templates/levels/level_6.json: /children/2 \"Platform 2\": expected its \"wall\" set",
        "to a wall"},
-      {"the lost wall sits on layer 2",
-       "templates/levels/level_4.json",
+      {"the lost wall sits on layer 2", "templates/levels/level_4.json",
        [](json& d) { Named(d["children"][1], "LostWall")["layer"] = 0; },
        "templates/levels/level_4.json: /children/1/children/4 \"Platform 1/LostWall\": expected "
        "the lost wall of Platform 1 on layer 2",
        "(on layer 0)"},
-      {"the lost wall is a LostWall trigger",
-       "templates/levels/level_7.json",
+      {"the lost wall is a LostWall trigger", "templates/levels/level_7.json",
        [](json& d) { Named(d["children"][0], "LostWall")["components"][0]["isTrigger"] = false; },
-       "\"Platform 0/LostWall\": expected a trigger collider",
-       "on the lost wall of Platform 0"},
-      {"a route leads from each platform to the next",
-       "templates/levels/level_2.json",
+       "\"Platform 0/LostWall\": expected a trigger collider", "on the lost wall of Platform 0"},
+      {"a route leads from each platform to the next", "templates/levels/level_2.json",
        [](json& d) { d["children"][0]["components"][0].erase("routeCurve"); },
        "templates/levels/level_2.json: /children/0 \"Platform 0\": expected a route from "
        "Platform 0 to Platform 1",
        "\"routeCurve\""},
-      {"the route ends where the next platform stands",
-       "templates/levels/level_8.json",
+      {"the route ends where the next platform stands", "templates/levels/level_8.json",
        [](json& d) { d["children"][2]["position"][0] = 9; },
        "\"Platform 1/Route\": expected a route from Platform 1 to Platform 2 that ends where "
        "Platform 2 stands",
        "(it ends at"},
-      {"tags are the level's and the enemy's",
-       "templates/levels/level_9.json",
+      {"tags are the level's and the enemy's", "templates/levels/level_9.json",
        [](json& d) { d["children"][3]["children"][0]["tag"] = "Player"; },
        "templates/levels/level_9.json: /children/3/children/0 \"Platform 3/Forward\": expected "
        "a tag among",
        "\"Barrel\", \"Brick\", \"Chest\""},
-      {"every template reference resolves",
-       "templates/levels/level_7.json",
+      {"every template reference resolves", "templates/levels/level_7.json",
        [](json& d) {
          for (json& kid : d["children"][1]["children"])
            if (kid.contains("template")) kid["template"] = "templates/enemy_typo.json";
        },
-       "templates/levels/level_7.json: /children/1/children/",
-       "templates/enemy_typo.json"},
-      {"a level list names templates that exist",
-       "scenes/game.json",
-       [](json& d) { d["objects"][4]["components"][0]["levels"][2] = "templates/levels/nope.json"; },
+       "templates/levels/level_7.json: /children/1/children/", "templates/enemy_typo.json"},
+      {"a level list names templates that exist", "scenes/game.json",
+       [](json& d) {
+         d["objects"][4]["components"][0]["levels"][2] = "templates/levels/nope.json";
+       },
        "scenes/game.json: /objects/4/components/0/levels/2", "templates/levels/nope.json"},
-      {"a boss template at each \"BOSS\" slot",
-       "scenes/game.json",
+      {"a boss template at each \"BOSS\" slot", "scenes/game.json",
        [](json& d) {
          json& list = d["objects"][4]["components"][0]["levels"];
          std::swap(list[3], list[4]);
        },
        "scenes/game.json: /objects/4/components/0/levels/3: expected an ordinary template",
        "level number 3 plays it"},
-      {"a list whose length is no multiple of 5 puts bosses at ordinary slots",
-       "scenes/game.json",
+      {"a list whose length is no multiple of 5 puts bosses at ordinary slots", "scenes/game.json",
        [](json& d) { d["objects"][4]["components"][0]["levels"].erase(0); },
        "scenes/game.json: /objects/4/components/0/levels/", "the list needs a multiple of 5"},
   };
