@@ -58,6 +58,14 @@ near "$TMP/g/level_0.png" 120 1190 255 204 56 || fail "level_0.png: the first sl
 [ -f "$TMP/one/level_0.png" ] && [ ! -e "$TMP/one/level_1.png" ] ||
   fail "--level-template: wanted exactly level_0.png, got: $(ls "$TMP/one" 2>&1)"
 
+# A folder that cannot be made: status 1 and one line saying so, before any window.
+touch "$TMP/afile"
+"$SKEWER" --gallery "$TMP/afile/g" --data-dir "$TMP/data" >/dev/null 2>"$TMP/bad.err"
+status=$?
+[ "$status" -eq 1 ] || fail "--gallery into a file's path exited $status, wanted 1"
+grep -q "^skewer: --gallery: cannot make the folder $TMP/afile/g" "$TMP/bad.err" ||
+  fail "--gallery into a file's path said: $(cat "$TMP/bad.err")"
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed" >&2
   exit 1
