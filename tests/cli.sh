@@ -40,7 +40,7 @@ expect_refused "skewer: --sim-seconds needs a value (--sim-seconds T); try --hel
 run --help
 [ "$status" -eq 0 ] || fail "--help exited $status"
 for opt in --headless --autoplay --levels --sim-seconds --seed --data-dir --content --screenshot \
-  --check-content --stats --help --version; do
+  --check-content --stats --help --version --level --level-template --gallery; do
   grep -q -- "$opt" "$TMP/out" || fail "--help does not list $opt"
 done
 [ ! -s "$TMP/err" ] || fail "--help wrote on stderr: $(cat "$TMP/err")"

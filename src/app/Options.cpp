@@ -75,6 +75,18 @@ std::string SetLevelTemplate(Options& o, const std::string& v) {
   return "";
 }
 
+std::string SetLevel(Options& o, const std::string& v) {
+  uint64_t n = 0;
+  if (!ParseUnsigned(v, std::numeric_limits<int>::max(), n))
+    return "--level must be a level number from 0 to " +
+           std::to_string(std::numeric_limits<int>::max()) + Got(v);
+  o.level = static_cast<int>(n);
+  return "";
+}
+std::string SetGallery(Options& o, const std::string& v) {
+  o.gallery = v;
+  return "";
+}
 std::string SetAds(Options& o, const std::string& v) {
   if (v != "offline" && v != "online") return "--ads must be 'offline' or 'online'" + Got(v);
   o.adsOffline = v == "offline";
@@ -106,6 +118,10 @@ const OptionRow kOptions[] = {
     {"--screenshot", "FILE", "write a PNG of the last rendered frame at exit (window run)", nullptr,
      SetScreenshot},
     {"--check-content", "", "validate all content and exit", &Options::checkContent, nullptr},
+    {"--level", "N",
+     "play level number N (0-based, as saved) this run; the save file is neither read nor "
+     "written",
+     nullptr, SetLevel},
     {"--stats", "", "print frames, game and wall time (and, in a window, frame times) at exit",
      &Options::stats, nullptr},
     {"--help", "", "print this table and exit", &Options::help, nullptr},
@@ -120,6 +136,10 @@ const OptionRow kOptions[] = {
     {"--window-size", "WxH",
      "window size (e.g. 591x1280 for a 9:19.5 phone); not fitted to the display", nullptr,
      SetWindowSize, true},
+    {"--gallery", "DIR",
+     "render the first platform of every level template to DIR/level_K.png and exit (window "
+     "run)",
+     nullptr, SetGallery, true},
 };
 
 // Combinations that cannot work, whatever order they came in.
@@ -132,6 +152,12 @@ std::string CheckCombination(const Options& o) {
   if (o.headless && !o.screenshot.empty())
     return "--screenshot needs the window run (drop --headless; SDL_VIDEODRIVER=offscreen "
            "renders with no display)";
+  if (!o.gallery.empty()) {
+    if (o.headless)
+      return "--gallery needs the window run (drop --headless; SDL_VIDEODRIVER=offscreen "
+             "renders with no display)";
+    if (o.level) return "--gallery renders every level itself; drop --level";
+  }
   return "";
 }
 

@@ -20,6 +20,8 @@ struct Options {
   std::string levelTemplate;  ///< developer: play only this level template; empty: the scene's
   int windowWidth = 0;        ///< developer: window size in window units; 0: the default
   int windowHeight = 0;
+  std::optional<int> level;   ///< play this level number; the save file is left alone
+  std::string gallery;        ///< render every level template's first platform here and exit
   bool checkContent = false;  ///< validate all content and exit
   bool stats = false;         ///< print run statistics at exit
   bool dev = false;           ///< developer mode of a window run: developer keys, screenshots

@@ -11,6 +11,7 @@
 #include "app/Autoplay.h"
 #include "app/Availability.h"
 #include "app/ContentSetup.h"
+#include "app/Gallery.h"
 #include "app/GameScenes.h"
 #include "app/GameSetup.h"
 #include "app/HeadlessRunner.h"
@@ -18,6 +19,7 @@
 #include "app/Options.h"
 #include "app/WindowRunner.h"
 #include "app/WindowSize.h"
+#include "level/LevelRules.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/core/DevEditor.h"
 #include "platform/core/Log.h"
@@ -63,7 +65,7 @@ int CheckContent(const Options& options) {
   auto library = OpenContent(options);
   if (!library) return 1;
   std::string error;
-  if (!library->CheckAll(error)) {
+  if (!library->CheckAll(error) || !CheckLevelRules(*library, error)) {
     std::fprintf(stderr, "skewer: content: %s\n", error.c_str());
     return 1;
   }
@@ -112,7 +114,10 @@ bool PrepareRun(const Options& options, RunSetup& setup) {
       return false;
     }
   }
-  return OpenDataFolder(options);
+  if (!OpenDataFolder(options)) return false;
+  // A preview never touches the player's progress.
+  if (options.level) SaveData::StartPreview(*options.level);
+  return true;
 }
 
 void StartGame(World& world, RunSetup& setup) {
@@ -164,6 +169,12 @@ int RunHeadless(const Options& options) {
   runner.Run();
   if (options.stats) LogRunStats(runner.frames(), runner.simSeconds(), SecondsSince(start));
   return 0;
+}
+
+int RunGalleryWindow(const Options& options) {
+  RunSetup setup;
+  if (!PrepareRun(options, setup)) return 1;
+  return RunGallery(options, *setup.library, setup.levelTemplate);
 }
 
 int RunWindow(const Options& options) {
@@ -257,6 +268,7 @@ int RunProgram(int argc, const char* const* argv) {
     return Refuse(missing + " is not available yet");
   // An unseeded run still logs its seed, so it can be repeated with --seed.
   if (!options.seed) options.seed = std::random_device{}();
+  if (!options.gallery.empty()) return RunGalleryWindow(options);
   return options.headless ? RunHeadless(options) : RunWindow(options);
 }
 

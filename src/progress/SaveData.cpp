@@ -36,6 +36,7 @@ void KeepUnreadable(const std::string& path) {
 }  // namespace
 
 void SaveData::Save() {
+  if (preview) return;
   if (depth_ > 0) {
     due_ = true;
     return;
@@ -52,6 +53,11 @@ void SaveData::Save() {
 }
 
 void SaveData::Load() {
+  if (preview) {
+    Log::Info("Preview of level " + std::to_string(data.currentLevel) +
+              ": the save file is neither read nor written");
+    return;
+  }
   if (savePath.empty()) {
     data = PlayerData{};
     Log::Warning("No save file: " + DataFolder::error());
@@ -107,6 +113,12 @@ void SaveData::Reset() {
   Save();
 }
 
+void SaveData::StartPreview(int32_t level) {
+  preview = true;
+  data = PlayerData{};
+  data.currentLevel = level;
+}
+
 void SaveData::Awake() {
   savePath = DataFolder::Prepare() ? DataFolder::path() + "/player.dat" : std::string();
   if (instance.Get() != nullptr) {
@@ -132,6 +144,7 @@ void SaveData::ResetClassStateForTest() {
   instance.Reset();
   depth_ = 0;
   due_ = false;
+  preview = false;
 }
 
 void RegisterProgressSaveComponents(ComponentRegistry& registry) {

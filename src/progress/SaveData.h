@@ -45,6 +45,11 @@ class SaveData : public Component {
     Together(const Together&) = delete;
     Together& operator=(const Together&) = delete;
   };
+  /// A preview run (--level, --gallery): from now on data is a new record at
+  /// this level number, and Load and Save leave the save file alone, so a
+  /// preview never changes the player's progress. Lasts for the process.
+  static void StartPreview(int32_t level);
+  static bool previewing() { return preview; }
 
   void Awake() override;
   void Update() override;
@@ -57,6 +62,7 @@ class SaveData : public Component {
   static inline Ref<SaveData> instance;
   static inline int depth_ = 0;
   static inline bool due_ = false;
+  static inline bool preview = false;
 };
 
 /// Makes SaveData loadable from content (it has no content fields).

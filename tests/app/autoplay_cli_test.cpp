@@ -97,5 +97,57 @@ TEST_F(AutoplayCommandLine, TheSameSeedPrintsTheSameLines) {
   EXPECT_EQ(a.lines, b.lines);
 }
 
+std::vector<uint8_t> Bytes(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
+}
+
+TEST_F(AutoplayCommandLine, APreviewPlaysItsLevelAndLeavesTheSaveFileAlone) {
+  // Someone's progress: level 7, 321 coins.
+  PlayerData progress;
+  progress.currentLevel = 7;
+  progress.coins = 321;
+  const std::string save = dir + "/player.dat";
+  {
+    const std::vector<uint8_t> bytes = SaveFile::Encode(progress);
+    std::ofstream(save, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
+  const std::vector<uint8_t> before = Bytes(save);
+  const auto stamp = std::filesystem::last_write_time(save);
+
+  // Level 4 is the first boss level; two endings: it and the level after it.
+  const ProgramRun run =
+      Skewer("--headless --autoplay --levels 2 --level 4 --seed 1 --data-dir " + dir);
+  EXPECT_EQ(run.status, 0);
+  ASSERT_EQ(run.lines.size(), 2u);
+  const auto first = nlohmann::json::parse(run.lines[0]);
+  EXPECT_EQ(first.at("level"), 4);
+  EXPECT_EQ(first.at("template"), 4);
+  EXPECT_NE(first.at("templateName").get<std::string>().find("Boss"), std::string::npos);
+  EXPECT_EQ(first.at("coins").get<int>(), first.at("score").get<int>())
+      << "the preview starts from no coins, not from the saved 321";
+  // A won preview plays on in memory; a lost one replays its level.
+  const int next = first.at("result") == "won" ? 5 : 4;
+  EXPECT_EQ(nlohmann::json::parse(run.lines[1]).at("level"), next);
+
+  EXPECT_EQ(Bytes(save), before) << "the save file's bytes are unchanged";
+  EXPECT_EQ(std::filesystem::last_write_time(save), stamp) << "and it was not rewritten";
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    EXPECT_EQ(entry.path().filename().string().rfind("player.dat", 0) == 0,
+              entry.path().filename() == "player.dat")
+        << "no stray save files: " << entry.path();
+}
+
+TEST_F(AutoplayCommandLine, APreviewWithNoSaveFileMakesNone) {
+  const ProgramRun run =
+      Skewer("--headless --autoplay --levels 1 --level 2 --seed 3 --data-dir " + dir);
+  EXPECT_EQ(run.status, 0);
+  ASSERT_EQ(run.lines.size(), 1u);
+  EXPECT_EQ(nlohmann::json::parse(run.lines[0]).at("level"), 2);
+  EXPECT_FALSE(std::filesystem::exists(dir + "/player.dat"));
+}
+
 }  // namespace
 }  // namespace sk

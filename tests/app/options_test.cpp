@@ -58,6 +58,13 @@ TEST(OptionsParse, AcceptsTheWholeCommandLine) {
          return o.levelTemplate == "templates/levels/a.json" && o.screenshot == "s.png";
        },
        "a developer option beside a window option"},
+      {{"--level", "0", "--level-template", "templates/levels/a.json"},
+       [](const Options& o) { return o.level == 0 && !o.levelTemplate.empty(); },
+       "a level number beside a template: the strip shows that number"},
+      {{"--level=2147483647"}, [](const Options& o) { return o.level == 2147483647; }, "int max"},
+      {{"--gallery", "docs/levels", "--level-template", "templates/levels/a.json"},
+       [](const Options& o) { return o.gallery == "docs/levels" && !o.level; },
+       "the gallery of one template"},
       {{"--headless", "--headless"},
        [](const Options& o) { return o.headless; },
        "a repeated flag is harmless"},
@@ -126,6 +133,16 @@ TEST(OptionsParse, RefusesBadCommandLinesWithOneClearLine) {
        "--screenshot needs the window run (drop --headless; SDL_VIDEODRIVER=offscreen renders "
        "with no display)"},
       {{"--level-template"}, "--level-template needs a value (--level-template PATH)"},
+      {{"--level", "-1"}, "--level must be a level number from 0 to 2147483647 (got '-1')"},
+      {{"--level", "2147483648"},
+       "--level must be a level number from 0 to 2147483647 (got '2147483648')"},
+      {{"--level", "four"}, "--level must be a level number from 0 to 2147483647 (got 'four')"},
+      {{"--level", "1", "--level", "2"}, "--level is given more than once"},
+      {{"--gallery"}, "--gallery needs a value (--gallery DIR)"},
+      {{"--gallery", "g", "--headless"},
+       "--gallery needs the window run (drop --headless; SDL_VIDEODRIVER=offscreen renders with "
+       "no display)"},
+      {{"--gallery", "g", "--level", "3"}, "--gallery renders every level itself; drop --level"},
       {{"--dev", "--headless"},
        "--dev needs the window run (drop --headless; SDL_VIDEODRIVER=offscreen renders with no "
        "display)"},
@@ -163,6 +180,8 @@ TEST(OptionsText, HelpListsEveryOptionAndVersionNamesTheBuild) {
   const size_t developer = help.find("\ndeveloper options:\n");
   ASSERT_NE(developer, std::string::npos);
   EXPECT_GT(help.find("--level-template PATH"), developer);
+  EXPECT_GT(help.find("--gallery DIR"), developer);
+  EXPECT_LT(help.find("--level N"), developer);
   EXPECT_LT(help.find("--version"), developer);
   EXPECT_GT(help.find("--dev"), developer);
   // The keys --dev brings.
