@@ -21,6 +21,7 @@ class Transform : public Component {
   void DetachChildren();
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform* GetChild(int index) const { return children_.at(static_cast<size_t>(index)); }
+  const std::vector<Transform*>& children() const { return children_; }
   /// Index among the parent's children (or among top-level objects: -1).
   int GetSiblingIndex() const;
   /// The top of this hierarchy.
