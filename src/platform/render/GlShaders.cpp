@@ -22,17 +22,21 @@ const char* Versioned(const char* body, bool es, const char* defines) {
 const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+// Per instance (or a constant attribute for a single draw).
+layout(location = 2) in mat4 aModel;
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec4 vShadowPos;
 void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
+  vec4 world = aModel * vec4(aPosition, 1.0);
   vWorldPos = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
+  // The cofactor matrix is the inverse transpose times the determinant: the
+  // fragment normalises, so only the determinant's sign needs undoing.
+  mat3 m = mat3(aModel);
+  mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+  vNormal = (dot(m[0], cof[0]) < 0.0 ? -1.0 : 1.0) * (cof * aNormal);
   // The sun's projection is orthographic (w = 1): map to texture space here, once per vertex.
   vShadowPos = uShadowMatrix * world;
   vShadowPos.xyz = vShadowPos.xyz * 0.5 + 0.5;
@@ -165,9 +169,9 @@ void main() {
 
 const char* const kDepthVertex = R"(
 layout(location = 0) in vec3 aPosition;
-uniform mat4 uModel;
+layout(location = 2) in mat4 aModel;
 uniform mat4 uLightViewProj;
-void main() { gl_Position = uLightViewProj * uModel * vec4(aPosition, 1.0); }
+void main() { gl_Position = uLightViewProj * aModel * vec4(aPosition, 1.0); }
 )";
 
 const char* const kDepthFragment = R"(
