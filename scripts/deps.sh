@@ -9,6 +9,7 @@ PACKAGES=(
   nlohmann-json3-dev libstb-dev libtweeny-dev libspdlog-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth xdotool
+  python3 util-linux
 )
 
 missing=()

@@ -85,6 +85,9 @@ class Transform : public Component {
   mutable Matrix4 world_{1.0f};
   mutable Quaternion worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   mutable bool dirty_ = true;
+  // The inverse of world_, made on first use after each refresh.
+  mutable Matrix4 inverseWorld_{1.0f};
+  mutable bool inverseValid_ = false;
   uint64_t version_ = 0;
 };
 
