@@ -11,15 +11,21 @@ InstanceBatches::~InstanceBatches() {
   if (vbo_) glDeleteBuffers(1, &vbo_);
 }
 
-void InstanceBatches::Build(const std::vector<MeshDraw>& draws, bool byMeshOnly) {
+void InstanceBatches::Build(const std::vector<MeshDraw>& draws, bool byMeshOnly,
+                            const CoarseTest& coarse) {
   batches_.clear();
   groups_.clear();
   groupOf_.resize(draws.size());
   groupCount_.clear();
+  groupCoarse_.clear();
   for (size_t i = 0; i < draws.size(); ++i) {
-    const Key key{PrimitiveKey(draws[i].mesh), byMeshOnly ? nullptr : draws[i].material};
+    const bool c = coarse && coarse(draws[i]);
+    const Key key{PrimitiveKey(draws[i].mesh), byMeshOnly ? nullptr : draws[i].material, c};
     auto [it, fresh] = groups_.try_emplace(key, static_cast<uint32_t>(groupCount_.size()));
-    if (fresh) groupCount_.push_back(0);
+    if (fresh) {
+      groupCount_.push_back(0);
+      groupCoarse_.push_back(c);
+    }
     groupOf_[i] = it->second;
     ++groupCount_[it->second];
   }
@@ -36,7 +42,7 @@ void InstanceBatches::Build(const std::vector<MeshDraw>& draws, bool byMeshOnly)
   for (size_t g = 0; g < groupStart_.size(); ++g) {
     const uint32_t begin = groupStart_[g], end = next[g];
     batches_.push_back({&draws[order_[begin]], static_cast<GLsizei>(end - begin),
-                        static_cast<size_t>(begin) * sizeof(Matrix4)});
+                        static_cast<size_t>(begin) * sizeof(Matrix4), groupCoarse_[g]});
   }
   if (models_.empty()) return;
   if (!vbo_) glGenBuffers(1, &vbo_);

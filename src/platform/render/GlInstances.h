@@ -22,13 +22,16 @@ class InstanceBatches {
     const MeshDraw* first;  ///< its mesh and material stand for the whole batch
     GLsizei count;
     size_t offset;  ///< of its first matrix in the instance buffer, in bytes
+    bool coarse;    ///< drawn with the coarse mesh
   };
+  /// Which draws take the coarse mesh (null: none).
+  using CoarseTest = std::function<bool(const MeshDraw&)>;
 
   ~InstanceBatches();
   /// Groups the draws by mesh (and material unless byMeshOnly), keeping each
   /// group's order and ordering the groups by their first member, and uploads
   /// every model matrix in batch order in one go.
-  void Build(const std::vector<MeshDraw>& draws, bool byMeshOnly);
+  void Build(const std::vector<MeshDraw>& draws, bool byMeshOnly, const CoarseTest& coarse = {});
   const std::vector<Batch>& batches() const { return batches_; }
   /// Points the bound vertex array's instance attributes at a batch.
   void BindInstances(const Batch& b) const;
@@ -42,15 +45,18 @@ class InstanceBatches {
   std::vector<Batch> batches_;
   std::vector<Matrix4> models_;
   std::vector<uint32_t> order_, groupOf_;
+  std::vector<bool> groupCoarse_;
   std::vector<uint32_t> groupCount_, groupStart_;
   struct Key {
     uint64_t mesh;
     const void* material;
+    bool coarse;
     bool operator==(const Key&) const = default;
   };
   struct KeyHash {
     size_t operator()(const Key& k) const {
-      return std::hash<uint64_t>{}(k.mesh) ^ (std::hash<const void*>{}(k.material) << 1);
+      return std::hash<uint64_t>{}(k.mesh) ^ (std::hash<const void*>{}(k.material) << 1) ^
+             (k.coarse ? 0x9E3779B97F4A7C15ull : 0);
     }
   };
   std::unordered_map<Key, uint32_t, KeyHash> groups_;

@@ -20,6 +20,8 @@ namespace sh = gl_shaders;
 namespace {
 
 constexpr int kShadowSize = FrameBuilder::kShadowMapSize;
+// Below this radius on screen (pixels) a round mesh takes its coarse tessellation.
+constexpr float kCoarseBelowPixels = 14.0f;
 
 void SetVec3(GLint loc, const Vector3& v) { glUniform3f(loc, v.x, v.y, v.z); }
 void SetVec4(GLint loc, const Vector4& v) { glUniform4f(loc, v.x, v.y, v.z, v.w); }
@@ -40,8 +42,9 @@ struct GlRenderer::Impl {
   GlRendererSettings settings;
   // Lit variants by [shadows][point light bucket]; lit points at this frame's.
   static constexpr int kPointBuckets[3] = {0, 2, LightingData::kMaxPointLights};
-  gl::Program litVariants[2][3];
+  gl::Program litVariants[2][3], groundVariants[2][3];
   gl::Program* litp = &litVariants[0][0];
+  gl::Program* groundp = &groundVariants[0][0];
   gl::Program depth, sky, particle, ribbon, ui, text;
   gl::MeshCache meshes;
   gl::InstanceBatches shadowBatches, opaqueBatches;
@@ -76,6 +79,7 @@ struct GlRenderer::Impl {
 
   bool Init(std::string& error);
   void SetFrameUniforms(const FrameDrawList& f);
+  void SetFrameUniformsOn(gl::Program& p, const FrameDrawList& f);
   void SetMaterial(const Material& m, bool ground);
   bool DrawMeshWith(const PrimitiveMesh& mesh, const Matrix4& model);
   int DrawBatches(const gl::InstanceBatches& batches, bool materials);
@@ -105,7 +109,9 @@ bool GlRenderer::Impl::Init(std::string& error) {
                                   "\n#define POINT_LIGHTS " + std::to_string(kPointBuckets[b]) +
                                   "\n#define SHADOW_TAPS " + std::to_string(taps) + "\n";
       if (!litVariants[shadows][b].Build("lit", sh::kLitVertex, sh::kLitFragment, es, error,
-                                         defines.c_str()))
+                                         defines.c_str()) ||
+          !groundVariants[shadows][b].Build("ground", sh::kLitVertex, sh::kLitFragment, es, error,
+                                            (defines + "#define GROUND 1\n").c_str()))
         return false;
     }
   if (!depth.Build("depth", sh::kDepthVertex, sh::kDepthFragment, es, error) ||
@@ -176,11 +182,17 @@ bool GlRenderer::Impl::Init(std::string& error) {
 }
 
 void GlRenderer::Impl::SetFrameUniforms(const FrameDrawList& f) {
-  const Environment& env = f.environment;
   const LightingData& l = f.lights;
   const int bucket = l.points.empty() ? 0 : (l.points.size() <= 2 ? 1 : 2);
   litp = &litVariants[shadowsThisFrame ? 1 : 0][bucket];
-  gl::Program& lit = *litp;
+  groundp = &groundVariants[shadowsThisFrame ? 1 : 0][bucket];
+  SetFrameUniformsOn(*groundp, f);
+  SetFrameUniformsOn(*litp, f);
+}
+
+void GlRenderer::Impl::SetFrameUniformsOn(gl::Program& lit, const FrameDrawList& f) {
+  const Environment& env = f.environment;
+  const LightingData& l = f.lights;
   lit.Use();
   SetMat4(lit["uViewProj"], viewProj);
   SetMat4(lit["uShadowMatrix"], shadedMatrix);
@@ -212,7 +224,7 @@ void GlRenderer::Impl::SetFrameUniforms(const FrameDrawList& f) {
 }
 
 void GlRenderer::Impl::SetMaterial(const Material& m, bool ground) {
-  gl::Program& lit = *litp;
+  gl::Program& lit = ground ? *groundp : *litp;
   SetVec4(lit["uColor"], m.color);
   SetVec3(lit["uEmission"], m.emission);
   glUniform1f(lit["uSmoothness"], m.smoothness);
@@ -233,7 +245,7 @@ bool GlRenderer::Impl::DrawMeshWith(const PrimitiveMesh& mesh, const Matrix4& mo
 int GlRenderer::Impl::DrawBatches(const gl::InstanceBatches& batches, bool materials) {
   int drawn = 0;
   for (const gl::InstanceBatches::Batch& b : batches.batches()) {
-    const gl::GpuMesh& g = meshes.Get(b.first->mesh);
+    const gl::GpuMesh& g = meshes.Get(b.first->mesh, b.coarse);
     if (g.indexCount == 0) continue;
     if (materials) SetMaterial(*b.first->material, false);
     glBindVertexArray(g.vao);
@@ -354,13 +366,24 @@ bool GlRenderer::DrawShadowCaster(const FrameDrawList&, const MeshDraw& d) {
 
 int GlRenderer::DrawShadowCasters(const FrameDrawList& f) {
   Impl& m = *impl_;
-  m.shadowBatches.Build(f.shadowCasters, true);
+  // A shadow texel spans centimetres: the coarse meshes cast the same shadows.
+  m.shadowBatches.Build(f.shadowCasters, true, [](const MeshDraw&) { return true; });
   return m.DrawBatches(m.shadowBatches, false);
 }
 
 int GlRenderer::DrawOpaqueMeshes(const FrameDrawList& f) {
   Impl& m = *impl_;
-  m.opaqueBatches.Build(f.opaque, false);
+  // Meshes that cover only a few pixels take the coarse tessellation: the
+  // software rasteriser shades vertices on the submitting thread.
+  const float pixelsPerUnit = 0.5f * static_cast<float>(m.height) * f.view.projection[1][1];
+  m.opaqueBatches.Build(f.opaque, false, [pixelsPerUnit](const MeshDraw& d) {
+    const Matrix4& w = d.model;
+    const float scale = std::sqrt(std::max({glm::dot(Vector3(w[0]), Vector3(w[0])),
+                                            glm::dot(Vector3(w[1]), Vector3(w[1])),
+                                            glm::dot(Vector3(w[2]), Vector3(w[2]))}));
+    return d.depth > 0.0f &&
+           d.mesh.BoundingRadius() * scale * pixelsPerUnit < kCoarseBelowPixels * d.depth;
+  });
   m.litp->Use();
   return m.DrawBatches(m.opaqueBatches, true);
 }
@@ -409,8 +432,7 @@ bool GlRenderer::DrawGround(const FrameDrawList& f) {
   Material ground;
   ground.color = f.environment.groundColor;
   ground.smoothness = 0.05f;
-  gl::Program& lit = *m.litp;
-  lit.Use();
+  m.groundp->Use();
   m.SetMaterial(ground, true);
   // Far beyond the haze in every direction, following the eye.
   const Vector3 eye = f.view.position;

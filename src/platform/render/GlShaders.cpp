@@ -59,6 +59,9 @@ const char* const kLitFragment = R"(
 #ifndef SHADOW_TAPS
 #define SHADOW_TAPS 4
 #endif
+#ifndef GROUND
+#define GROUND 0
+#endif
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec4 vShadowPos;
@@ -109,7 +112,18 @@ float sunShadow(float ndl) {
 
 void main() {
   vec3 base = toLinear(uColor.rgb);
-  if (uGround == 1) {
+#if GROUND
+  // The ground's variant: a lit, plain plane facing up, so the compiler folds
+  // what does not change across it (it covers half the screen).
+  const bool ground = true;
+  const bool unlit = false;
+  const float metallic = 0.0;
+#else
+  bool ground = uGround == 1;
+  bool unlit = uUnlit == 1;
+  float metallic = uMetallic;
+#endif
+  if (ground) {
     // Large soft tiles show motion and distance without noise.
     vec2 tile = floor(vWorldPos.xz / 4.0);
     float checker = mod(tile.x + tile.y, 2.0);
@@ -118,11 +132,15 @@ void main() {
     base *= 1.0 - 0.1 * fade * checker;
   }
   vec3 color;
-  if (uUnlit == 1) {
+  if (unlit) {
     color = base + toLinear(uEmission);
   } else {
+#if GROUND
+    const vec3 n = vec3(0.0, 1.0, 0.0);
+#else
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
+#endif
     vec3 v = normalize(uEye - vWorldPos);
     vec3 light = mix(toLinear(uAmbientGround), toLinear(uAmbientSky), n.y * 0.5 + 0.5);
     vec3 spec = vec3(0.0);
@@ -151,11 +169,13 @@ void main() {
       light += uPointColor[i] * (k * k) * ndl;
     }
 #endif
-    vec3 specColor = mix(vec3(0.04), base, uMetallic);
+    vec3 specColor = mix(vec3(0.04), base, metallic);
     float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.25;
-    color = base * light * (1.0 - 0.6 * uMetallic) + spec * specColor * (0.5 + 2.0 * uSmoothness)
+    color = base * light * (1.0 - 0.6 * metallic) + spec * specColor * (0.5 + 2.0 * uSmoothness)
           + rim * toLinear(uAmbientSky) * (0.5 + 0.5 * base);
+#if !GROUND
     color += toLinear(uEmission);
+#endif
   }
   if (uFogDistance > 0.0) {
     float f = clamp(length(uEye - vWorldPos) / uFogDistance, 0.0, 1.0);
