@@ -20,8 +20,9 @@ namespace sh = gl_shaders;
 namespace {
 
 constexpr int kShadowSize = FrameBuilder::kShadowMapSize;
-// Below this radius on screen (pixels) a round mesh takes its coarse tessellation.
-constexpr float kCoarseBelowPixels = 14.0f;
+// At low quality (a software rasteriser), below this radius on screen (pixels)
+// a round mesh takes its coarse tessellation.
+constexpr float kCoarseBelowPixels = 24.0f;
 
 void SetVec3(GLint loc, const Vector3& v) { glUniform3f(loc, v.x, v.y, v.z); }
 void SetVec4(GLint loc, const Vector4& v) { glUniform4f(loc, v.x, v.y, v.z, v.w); }
@@ -373,17 +374,21 @@ int GlRenderer::DrawShadowCasters(const FrameDrawList& f) {
 
 int GlRenderer::DrawOpaqueMeshes(const FrameDrawList& f) {
   Impl& m = *impl_;
-  // Meshes that cover only a few pixels take the coarse tessellation: the
-  // software rasteriser shades vertices on the submitting thread.
-  const float pixelsPerUnit = 0.5f * static_cast<float>(m.height) * f.view.projection[1][1];
-  m.opaqueBatches.Build(f.opaque, false, [pixelsPerUnit](const MeshDraw& d) {
-    const Matrix4& w = d.model;
-    const float scale = std::sqrt(std::max({glm::dot(Vector3(w[0]), Vector3(w[0])),
-                                            glm::dot(Vector3(w[1]), Vector3(w[1])),
-                                            glm::dot(Vector3(w[2]), Vector3(w[2]))}));
-    return d.depth > 0.0f &&
-           d.mesh.BoundingRadius() * scale * pixelsPerUnit < kCoarseBelowPixels * d.depth;
-  });
+  // At low quality, meshes that cover only a few pixels take the coarse
+  // tessellation: a software rasteriser shades vertices on the submitting thread.
+  gl::InstanceBatches::CoarseTest small;
+  if (m.settings.quality == RenderQuality::Low) {
+    const float pixelsPerUnit = 0.5f * static_cast<float>(m.height) * f.view.projection[1][1];
+    small = [pixelsPerUnit](const MeshDraw& d) {
+      const Matrix4& w = d.model;
+      const float scale = std::sqrt(std::max({glm::dot(Vector3(w[0]), Vector3(w[0])),
+                                              glm::dot(Vector3(w[1]), Vector3(w[1])),
+                                              glm::dot(Vector3(w[2]), Vector3(w[2]))}));
+      return d.depth > 0.0f &&
+             d.mesh.BoundingRadius() * scale * pixelsPerUnit < kCoarseBelowPixels * d.depth;
+    };
+  }
+  m.opaqueBatches.Build(f.opaque, false, small);
   m.litp->Use();
   return m.DrawBatches(m.opaqueBatches, true);
 }
