@@ -377,12 +377,18 @@ struct BareEnemies {
 void BM_BareBulletStep(benchmark::State& state) {
   BareEnemies scene(static_cast<int>(state.range(0)));
   for (auto _ : state) scene.Step();
-  // How far the bodies are from the poses they follow (m): both scenes must be standing.
+  // How far the bodies are from the poses they follow, in millimetres (the
+  // benchmark library would print metres with SI prefixes: "2.5m" is 2.5 mm):
+  // both scenes must be standing. Here the goals are the bodies' own spawn
+  // poses, which the joints allow exactly, so the residue is float noise; the
+  // puppet follows the idle animation's pose, which the joints (built at the
+  // spawn pose) do not quite allow, so a few millimetres stay where the joints
+  // hold the follower back. Same bodies, joints and follower: the same work.
   float drift = 0.0f;
   for (const auto& f : scene.follow)
     drift =
         std::max(drift, (f.body->getWorldTransform().getOrigin() - f.goal.getOrigin()).length());
-  state.counters["drift"] = drift;
+  state.counters["drift_mm"] = drift * 1000.0f;
   state.counters["bodies"] = static_cast<double>(scene.bodies.size());
   state.counters["joints"] = static_cast<double>(scene.joints.size());
 }
@@ -399,7 +405,7 @@ void BM_GameRagdollStep(benchmark::State& state) {
   for (sk::GameObject* e : scene.enemies)
     for (const sk::Muscle& m : e->GetComponentInChildren<sk::Puppet>()->muscles)
       drift = std::max(drift, glm::distance(m.bone->position(), m.target->position()));
-  state.counters["drift"] = drift;
+  state.counters["drift_mm"] = drift * 1000.0f;  // see BM_BareBulletStep
   state.counters["bodies"] = scene.physics.bodyCount();
   state.counters["joints"] = scene.physics.jointCount();
 }

@@ -48,6 +48,7 @@ void GameObject::RefreshActive(bool parentActive) {
       }
     }
   }
+  if (now != was) world_->SceneChanged();
   if (now != was)
     for (Transform* child : transform_->children_) child->gameObject()->RefreshActive(now);
 }

@@ -45,13 +45,21 @@ void Transform::Refresh() const {
     worldRotation_ = localRotation_;
   }
   dirty_ = false;
+  inverseValid_ = false;
 }
 
 const Matrix4& Transform::localToWorldMatrix() const {
   Refresh();
   return world_;
 }
-Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Matrix4 Transform::worldToLocalMatrix() const {
+  Refresh();
+  if (!inverseValid_) {
+    inverseWorld_ = glm::inverse(world_);
+    inverseValid_ = true;
+  }
+  return inverseWorld_;
+}
 
 Vector3 Transform::position() const { return Vector3(localToWorldMatrix()[3]); }
 Quaternion Transform::rotation() const {

@@ -21,6 +21,7 @@ class Transform : public Component {
   void DetachChildren();
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform* GetChild(int index) const { return children_.at(static_cast<size_t>(index)); }
+  const std::vector<Transform*>& children() const { return children_; }
   /// Index among the parent's children (or among top-level objects: -1).
   int GetSiblingIndex() const;
   /// The top of this hierarchy.
@@ -84,6 +85,9 @@ class Transform : public Component {
   mutable Matrix4 world_{1.0f};
   mutable Quaternion worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   mutable bool dirty_ = true;
+  // The inverse of world_, made on first use after each refresh.
+  mutable Matrix4 inverseWorld_{1.0f};
+  mutable bool inverseValid_ = false;
   uint64_t version_ = 0;
 };
 

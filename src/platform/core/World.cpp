@@ -58,6 +58,7 @@ void World::RemoveRoot(Transform* t) {
 }
 
 void World::RegisterComponent(Component* c) {
+  SceneChanged();
   if (c->frameCallbacks_) behaviours_.push_back(c);
 }
 
@@ -105,6 +106,7 @@ void World::Destroy(GameObject* obj, float delay) {
     return;
   }
   if (obj->destroyRequested_) return;
+  SceneChanged();
   std::vector<GameObject*> stack{obj};
   while (!stack.empty()) {
     GameObject* g = stack.back();
@@ -152,6 +154,7 @@ void World::DestroyComponentNow(Component* c) {
   if (c->destroyed_) return;
   if (c->awoken_) c->OnDestroy();
   c->destroyed_ = true;
+  SceneChanged();
   GameObject* go = c->gameObject_;
   auto& comps = go->components_;
   for (auto it = comps.begin(); it != comps.end(); ++it) {
@@ -166,6 +169,7 @@ void World::DestroyComponentNow(Component* c) {
 
 void World::DestroyNow(GameObject* obj) {
   // Parents hear OnDestroy before children; then the whole tree is freed.
+  SceneChanged();
   std::vector<GameObject*> order;
   std::vector<GameObject*> stack{obj};
   while (!stack.empty()) {
@@ -202,6 +206,7 @@ void World::DestroyNow(GameObject* obj) {
   // Freed in Compact: one pass over the objects however many go this frame.
   for (GameObject* g : doomed) g->freed_ = true;
   needsCompact_ = true;
+  SceneChanged();  // OnDestroy may have looked things up half-way
 }
 
 void World::ProcessDestroys() {
@@ -239,6 +244,7 @@ void World::ProcessDestroys() {
 void World::Compact() {
   if (!needsCompact_) return;
   needsCompact_ = false;
+  SceneChanged();
   // Drop list entries of what is about to be freed, then free it.
   behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(),
                                    [](Component* c) { return c->destroyed_; }),

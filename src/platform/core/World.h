@@ -1,9 +1,12 @@
 #pragma once
 // The running game world: owns the scene's objects, runs the frame, keeps
 // game time, the random generator, timed routines and the engine systems.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -42,18 +45,18 @@ class World {
   void DontDestroyOnLoad(GameObject* obj);
 
   /// First component of type T on an active object, in creation order.
+  /// Answers from a cache until objects, components or active flags change.
   template <class T>
   T* FindObjectOfType() const {
-    for (auto& o : objects_)
-      if (o && o->activeInHierarchy() && !o->destroyRequested_)
-        if (T* c = o->GetComponent<T>()) return c;
-    return nullptr;
+    const std::vector<void*>& found = FindAll<T>();
+    return found.empty() ? nullptr : static_cast<T*>(found.front());
   }
   template <class T>
   std::vector<T*> FindObjectsOfType() const {
+    const std::vector<void*>& found = FindAll<T>();
     std::vector<T*> out;
-    for (auto& o : objects_)
-      if (o && o->activeInHierarchy() && !o->destroyRequested_) o->GetComponents<T>(out);
+    out.reserve(found.size());
+    for (void* p : found) out.push_back(static_cast<T*>(p));
     return out;
   }
   /// First active object of that name, or null.
@@ -122,6 +125,24 @@ class World {
     double time;
   };
 
+  // Every T on active, not doomed objects, in creation order, as T* kept in void*.
+  template <class T>
+  const std::vector<void*>& FindAll() const {
+    FindCache& e = findCache_[std::type_index(typeid(T))];
+    if (e.version != sceneVersion_) {
+      e.found.clear();
+      for (auto& o : objects_)
+        if (o && o->activeInHierarchy() && !o->destroyRequested_)
+          for (auto& c : o->components())
+            if (!c->destroyed_)
+              if (T* t = dynamic_cast<T*>(c.get())) e.found.push_back(static_cast<void*>(t));
+      e.version = sceneVersion_;
+    }
+    return e.found;
+  }
+  // Objects, components or active flags changed: the find cache is stale.
+  void SceneChanged() { ++sceneVersion_; }
+
   void AddSystemImpl(std::unique_ptr<WorldSystem> sys);
   void AddRoot(Transform* t);
   void RemoveRoot(Transform* t);
@@ -156,6 +177,12 @@ class World {
   int sceneLoads_ = 0;
   bool tearingDown_ = false;
   bool inFrame_ = false;
+  struct FindCache {
+    uint64_t version = ~uint64_t{0};
+    std::vector<void*> found;
+  };
+  uint64_t sceneVersion_ = 0;
+  mutable std::unordered_map<std::type_index, FindCache> findCache_;
 };
 
 }  // namespace sk

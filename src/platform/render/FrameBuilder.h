@@ -14,7 +14,7 @@ class Transform;
 class FrameBuilder {
  public:
   /// Side of the square shadow map, texels.
-  static constexpr int kShadowMapSize = 2048;
+  static constexpr int kShadowMapSize = 1024;
 
   /// Fills out from the world. With view null only the screen layer is
   /// filled (screenSize gives its size). The first enabled directional light

@@ -23,10 +23,16 @@ double FrameStats::Worst() const {
   return samples_.empty() ? 0.0 : *std::max_element(samples_.begin(), samples_.end());
 }
 
+double FrameStats::WorstAfterFirst() const {
+  return samples_.size() < 2 ? 0.0 : *std::max_element(samples_.begin() + 1, samples_.end());
+}
+
 std::string FrameStats::Summary() const {
-  char line[128];
-  std::snprintf(line, sizeof line, "frames %zu, median %.2f ms, p95 %.2f ms, worst %.2f ms",
-                count(), Median() * 1000.0, Percentile95() * 1000.0, Worst() * 1000.0);
+  char line[160];
+  std::snprintf(line, sizeof line,
+                "frames %zu, median %.2f ms, p95 %.2f ms, worst %.2f ms, worst after the first %.2f ms",
+                count(), Median() * 1000.0, Percentile95() * 1000.0, Worst() * 1000.0,
+                WorstAfterFirst() * 1000.0);
   return line;
 }
 

@@ -17,7 +17,10 @@ class FrameStats {
   double Median() const { return Percentile(50.0); }
   double Percentile95() const { return Percentile(95.0); }
   double Worst() const;
-  /// "frames N, median M ms, p95 P ms, worst W ms".
+  /// The worst after the first recorded frame (the first shown one, which
+  /// may carry the start-up); 0 with fewer than two frames.
+  double WorstAfterFirst() const;
+  /// "frames N, median M ms, p95 P ms, worst W ms, worst after the first A ms".
   std::string Summary() const;
 
  private:

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/render/FrameBuilder.h"
+#include "platform/render/GlInstances.h"
 #include "platform/render/GlResources.h"
 #include "platform/render/GlShaders.h"
 #include "platform/ui/Font.h"
@@ -20,6 +21,9 @@ namespace sh = gl_shaders;
 namespace {
 
 constexpr int kShadowSize = FrameBuilder::kShadowMapSize;
+// At low quality (a software rasteriser), below this radius on screen (pixels)
+// a round mesh takes its coarse tessellation.
+constexpr float kCoarseBelowPixels = 24.0f;
 
 void SetVec3(GLint loc, const Vector3& v) { glUniform3f(loc, v.x, v.y, v.z); }
 void SetVec4(GLint loc, const Vector4& v) { glUniform4f(loc, v.x, v.y, v.z, v.w); }
@@ -40,13 +44,21 @@ struct GlRenderer::Impl {
   GlRendererSettings settings;
   // Lit variants by [shadows][point light bucket]; lit points at this frame's.
   static constexpr int kPointBuckets[3] = {0, 2, LightingData::kMaxPointLights};
-  gl::Program litVariants[2][3];
+  gl::Program litVariants[2][3], groundVariants[2][3];
   gl::Program* litp = &litVariants[0][0];
+  gl::Program* groundp = &groundVariants[0][0];
   gl::Program depth, sky, particle, ribbon, ui, text;
   gl::MeshCache meshes;
+  gl::InstanceBatches shadowBatches, opaqueBatches;
   gl::Target scene;    // multisampled when asked
   gl::Target resolve;  // what is shown and captured
-  GLuint shadowFbo = 0, shadowTex = 0;
+  GLuint shadowFbo[2] = {0, 0}, shadowTex[2] = {0, 0};
+  int shadowDrawn = 0;  // the map this frame's shadow pass draws
+  // The other map holds last frame's pass, drawn with this matrix.
+  bool haveLastShadows = false;
+  Matrix4 lastShadowMatrix{1.0f};
+  GLuint shadedTex = 0;  // what this frame's scene samples
+  Matrix4 shadedMatrix{1.0f};
   GLuint emptyVao = 0;
   gl::StreamBuffer particleBuf, ribbonBuf, textBuf;
   std::vector<ParticleVertex> particleVerts;
@@ -61,16 +73,18 @@ struct GlRenderer::Impl {
 
   ~Impl() {
     for (auto& [id, tex] : atlases) glDeleteTextures(1, &tex);
-    if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
-    if (shadowTex) glDeleteTextures(1, &shadowTex);
+    if (shadowFbo[0]) glDeleteFramebuffers(2, shadowFbo);
+    if (shadowTex[0]) glDeleteTextures(2, shadowTex);
     if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
     if (quadIbo) glDeleteBuffers(1, &quadIbo);
   }
 
   bool Init(std::string& error);
   void SetFrameUniforms(const FrameDrawList& f);
+  void SetFrameUniformsOn(gl::Program& p, const FrameDrawList& f);
   void SetMaterial(const Material& m, bool ground);
-  bool DrawMeshWith(gl::Program& p, const PrimitiveMesh& mesh, const Matrix4& model);
+  bool DrawMeshWith(const PrimitiveMesh& mesh, const Matrix4& model);
+  int DrawBatches(const gl::InstanceBatches& batches, bool materials);
   GLuint AtlasFor(const BakedFont& font);
   GLuint sceneFbo() const { return settings.msaaSamples > 1 ? scene.fbo() : resolve.fbo(); }
 };
@@ -97,7 +111,9 @@ bool GlRenderer::Impl::Init(std::string& error) {
                                   "\n#define POINT_LIGHTS " + std::to_string(kPointBuckets[b]) +
                                   "\n#define SHADOW_TAPS " + std::to_string(taps) + "\n";
       if (!litVariants[shadows][b].Build("lit", sh::kLitVertex, sh::kLitFragment, es, error,
-                                         defines.c_str()))
+                                         defines.c_str()) ||
+          !groundVariants[shadows][b].Build("ground", sh::kLitVertex, sh::kLitFragment, es, error,
+                                            (defines + "#define GROUND 1\n").c_str()))
         return false;
     }
   if (!depth.Build("depth", sh::kDepthVertex, sh::kDepthFragment, es, error) ||
@@ -110,26 +126,32 @@ bool GlRenderer::Impl::Init(std::string& error) {
 
   glGenVertexArrays(1, &emptyVao);
 
-  // Shadow map: a depth texture compared in the shader (hardware 2x2 filtering).
-  glGenTextures(1, &shadowTex);
-  glBindTexture(GL_TEXTURE_2D, shadowTex);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
-               GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glGenFramebuffers(1, &shadowFbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
-  const GLenum none = GL_NONE;
-  glDrawBuffers(1, &none);
-  glReadBuffer(GL_NONE);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-    error = "the shadow map framebuffer is incomplete";
-    return false;
+  // Two shadow maps, depth textures compared in the shader (hardware 2x2
+  // filtering). A frame draws one and shades with the other, drawn the frame
+  // before: sampling a map drawn in the same frame makes a software rasteriser
+  // finish the shadow pass before it may bin the scene, and that wait was half
+  // the frame. The shadows lag one frame.
+  glGenTextures(2, shadowTex);
+  glGenFramebuffers(2, shadowFbo);
+  for (int i = 0; i < 2; ++i) {
+    glBindTexture(GL_TEXTURE_2D, shadowTex[i]);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo[i]);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex[i], 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      error = "the shadow map framebuffer is incomplete";
+      return false;
+    }
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
@@ -162,14 +184,20 @@ bool GlRenderer::Impl::Init(std::string& error) {
 }
 
 void GlRenderer::Impl::SetFrameUniforms(const FrameDrawList& f) {
-  const Environment& env = f.environment;
   const LightingData& l = f.lights;
   const int bucket = l.points.empty() ? 0 : (l.points.size() <= 2 ? 1 : 2);
   litp = &litVariants[shadowsThisFrame ? 1 : 0][bucket];
-  gl::Program& lit = *litp;
+  groundp = &groundVariants[shadowsThisFrame ? 1 : 0][bucket];
+  SetFrameUniformsOn(*groundp, f);
+  SetFrameUniformsOn(*litp, f);
+}
+
+void GlRenderer::Impl::SetFrameUniformsOn(gl::Program& lit, const FrameDrawList& f) {
+  const Environment& env = f.environment;
+  const LightingData& l = f.lights;
   lit.Use();
   SetMat4(lit["uViewProj"], viewProj);
-  SetMat4(lit["uShadowMatrix"], f.shadowMatrix);
+  SetMat4(lit["uShadowMatrix"], shadedMatrix);
   SetVec3(lit["uEye"], f.view.position);
   glUniform1i(lit["uHasSun"], l.hasSun ? 1 : 0);
   SetVec3(lit["uSunDir"], l.sunDirection);
@@ -194,11 +222,11 @@ void GlRenderer::Impl::SetFrameUniforms(const FrameDrawList& f) {
   SetVec3(lit["uHorizon"], Rgb(env.skyHorizonColor));
   glUniform1f(lit["uFogDistance"], env.fogDistance);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, shadowTex);
+  glBindTexture(GL_TEXTURE_2D, shadedTex);
 }
 
 void GlRenderer::Impl::SetMaterial(const Material& m, bool ground) {
-  gl::Program& lit = *litp;
+  gl::Program& lit = ground ? *groundp : *litp;
   SetVec4(lit["uColor"], m.color);
   SetVec3(lit["uEmission"], m.emission);
   glUniform1f(lit["uSmoothness"], m.smoothness);
@@ -208,14 +236,27 @@ void GlRenderer::Impl::SetMaterial(const Material& m, bool ground) {
   glUniform3f(lit["uPattern"], static_cast<float>(m.pattern), m.patternScale, m.patternStrength);
 }
 
-bool GlRenderer::Impl::DrawMeshWith(gl::Program& p, const PrimitiveMesh& mesh,
-                                    const Matrix4& model) {
+bool GlRenderer::Impl::DrawMeshWith(const PrimitiveMesh& mesh, const Matrix4& model) {
   const gl::GpuMesh& g = meshes.Get(mesh);
   if (g.indexCount == 0) return false;
-  SetMat4(p["uModel"], model);
   glBindVertexArray(g.vao);
+  gl::InstanceBatches::BindSingle(model);
   glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
   return true;
+}
+
+int GlRenderer::Impl::DrawBatches(const gl::InstanceBatches& batches, bool materials) {
+  int drawn = 0;
+  for (const gl::InstanceBatches::Batch& b : batches.batches()) {
+    const gl::GpuMesh& g = meshes.Get(b.first->mesh, b.coarse);
+    if (g.indexCount == 0) continue;
+    if (materials) SetMaterial(*b.first->material, false);
+    glBindVertexArray(g.vao);
+    batches.BindInstances(b);
+    glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, b.count);
+    drawn += b.count;
+  }
+  return drawn;
 }
 
 GLuint GlRenderer::Impl::AtlasFor(const BakedFont& font) {
@@ -302,7 +343,11 @@ void GlRenderer::BeginFrame(const FrameDrawList& f) {
 void GlRenderer::BeginShadowPass(const FrameDrawList& f) {
   Impl& m = *impl_;
   m.shadowsThisFrame = true;
-  glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
+  // The first frame with shadows has no earlier map: it waits for its own.
+  m.shadedTex = m.shadowTex[m.haveLastShadows ? 1 - m.shadowDrawn : m.shadowDrawn];
+  m.shadedMatrix = m.haveLastShadows ? m.lastShadowMatrix : f.shadowMatrix;
+  m.lastShadowMatrix = f.shadowMatrix;
+  glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo[m.shadowDrawn]);
   glViewport(0, 0, kShadowSize, kShadowSize);
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
@@ -319,7 +364,35 @@ void GlRenderer::BeginShadowPass(const FrameDrawList& f) {
 }
 
 bool GlRenderer::DrawShadowCaster(const FrameDrawList&, const MeshDraw& d) {
-  return impl_->DrawMeshWith(impl_->depth, d.mesh, d.model);
+  return impl_->DrawMeshWith(d.mesh, d.model);
+}
+
+int GlRenderer::DrawShadowCasters(const FrameDrawList& f) {
+  Impl& m = *impl_;
+  // A shadow texel spans centimetres: the coarse meshes cast the same shadows.
+  m.shadowBatches.Build(f.shadowCasters, true, [](const MeshDraw&) { return true; });
+  return m.DrawBatches(m.shadowBatches, false);
+}
+
+int GlRenderer::DrawOpaqueMeshes(const FrameDrawList& f) {
+  Impl& m = *impl_;
+  // At low quality, meshes that cover only a few pixels take the coarse
+  // tessellation: a software rasteriser shades vertices on the submitting thread.
+  gl::InstanceBatches::CoarseTest small;
+  if (m.settings.quality == RenderQuality::Low) {
+    const float pixelsPerUnit = 0.5f * static_cast<float>(m.height) * f.view.projection[1][1];
+    small = [pixelsPerUnit](const MeshDraw& d) {
+      const Matrix4& w = d.model;
+      const float scale = std::sqrt(std::max({glm::dot(Vector3(w[0]), Vector3(w[0])),
+                                              glm::dot(Vector3(w[1]), Vector3(w[1])),
+                                              glm::dot(Vector3(w[2]), Vector3(w[2]))}));
+      return d.depth > 0.0f &&
+             d.mesh.BoundingRadius() * scale * pixelsPerUnit < kCoarseBelowPixels * d.depth;
+    };
+  }
+  m.opaqueBatches.Build(f.opaque, false, small);
+  m.litp->Use();
+  return m.DrawBatches(m.opaqueBatches, true);
 }
 
 void GlRenderer::BeginScenePass(const FrameDrawList& f) {
@@ -353,9 +426,7 @@ bool GlRenderer::DrawMesh(const FrameDrawList&, const MeshDraw& d, bool transpar
   gl::Program& lit = *m.litp;
   lit.Use();
   m.SetMaterial(*d.material, false);
-  const glm::mat3 normal = glm::inverseTranspose(glm::mat3(d.model));
-  glUniformMatrix3fv(lit["uNormalMatrix"], 1, GL_FALSE, glm::value_ptr(normal));
-  const bool drawn = m.DrawMeshWith(lit, d.mesh, d.model);
+  const bool drawn = m.DrawMeshWith(d.mesh, d.model);
   if (transparent) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -371,15 +442,13 @@ bool GlRenderer::DrawGround(const FrameDrawList& f) {
   ground.pattern = SurfacePattern::Noise;
   ground.patternScale = 2.5f;
   ground.patternStrength = 0.14f;
-  gl::Program& lit = *m.litp;
-  lit.Use();
+  m.groundp->Use();
   m.SetMaterial(ground, true);
-  glUniformMatrix3fv(lit["uNormalMatrix"], 1, GL_FALSE, glm::value_ptr(glm::mat3(1.0f)));
   // Far beyond the haze in every direction, following the eye.
   const Vector3 eye = f.view.position;
   const Matrix4 model = glm::translate(
       Matrix4(1.0f), Vector3(std::round(eye.x), f.environment.groundHeight, std::round(eye.z)));
-  return m.DrawMeshWith(lit, PrimitiveMesh{PrimitiveShape::Plane, Vector3(4000.0f, 0.0f, 4000.0f)},
+  return m.DrawMeshWith(PrimitiveMesh{PrimitiveShape::Plane, Vector3(4000.0f, 0.0f, 4000.0f)},
                         model);
 }
 
@@ -506,6 +575,8 @@ void GlRenderer::EndFrame(const FrameDrawList&) {
   glDisable(GL_BLEND);
   glBindVertexArray(0);
   m.haveFrame = true;
+  m.haveLastShadows = m.shadowsThisFrame;
+  if (m.shadowsThisFrame) m.shadowDrawn = 1 - m.shadowDrawn;
   if (!m.settings.present) return;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, m.resolve.fbo());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

@@ -48,6 +48,8 @@ class GlRenderer : public RenderBackend {
   void BeginFrame(const FrameDrawList& f) override;
   void BeginShadowPass(const FrameDrawList& f) override;
   bool DrawShadowCaster(const FrameDrawList& f, const MeshDraw& d) override;
+  int DrawShadowCasters(const FrameDrawList& f) override;
+  int DrawOpaqueMeshes(const FrameDrawList& f) override;
   void BeginScenePass(const FrameDrawList& f) override;
   bool DrawMesh(const FrameDrawList& f, const MeshDraw& d, bool transparent) override;
   bool DrawGround(const FrameDrawList& f) override;

@@ -68,18 +68,20 @@ GLint Program::operator[](const char* uniform) {
 }
 
 MeshCache::~MeshCache() {
-  for (auto& [key, m] : meshes_) {
-    glDeleteVertexArrays(1, &m.vao);
-    glDeleteBuffers(1, &m.vbo);
-    glDeleteBuffers(1, &m.ibo);
-  }
+  for (auto* cache : {&meshes_, &coarse_})
+    for (auto& [key, m] : *cache) {
+      glDeleteVertexArrays(1, &m.vao);
+      glDeleteBuffers(1, &m.vbo);
+      glDeleteBuffers(1, &m.ibo);
+    }
 }
 
-const GpuMesh& MeshCache::Get(const PrimitiveMesh& mesh) {
+const GpuMesh& MeshCache::Get(const PrimitiveMesh& mesh, bool coarse) {
+  auto& cache = coarse ? coarse_ : meshes_;
   const uint64_t key = PrimitiveKey(mesh);
-  auto it = meshes_.find(key);
-  if (it != meshes_.end()) return it->second;
-  const MeshData data = BuildPrimitive(mesh);
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  const MeshData data = BuildPrimitive(mesh, coarse);
   GpuMesh g;
   glGenVertexArrays(1, &g.vao);
   glBindVertexArray(g.vao);
@@ -100,7 +102,7 @@ const GpuMesh& MeshCache::Get(const PrimitiveMesh& mesh) {
                GL_STATIC_DRAW);
   g.indexCount = static_cast<GLsizei>(data.indices.size());
   glBindVertexArray(0);
-  return meshes_.emplace(key, g).first->second;
+  return cache.emplace(key, g).first->second;
 }
 
 Target::~Target() { Release(); }

@@ -38,11 +38,12 @@ struct GpuMesh {
 class MeshCache {
  public:
   ~MeshCache();
-  const GpuMesh& Get(const PrimitiveMesh& mesh);
+  /// coarse: the shadow map's version of the mesh.
+  const GpuMesh& Get(const PrimitiveMesh& mesh, bool coarse = false);
   size_t size() const { return meshes_.size(); }
 
  private:
-  std::unordered_map<uint64_t, GpuMesh> meshes_;
+  std::unordered_map<uint64_t, GpuMesh> meshes_, coarse_;
 };
 
 /// A framebuffer with a colour and a depth attachment (renderbuffers when

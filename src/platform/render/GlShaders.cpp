@@ -22,17 +22,21 @@ const char* Versioned(const char* body, bool es, const char* defines) {
 const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+// Per instance (or a constant attribute for a single draw).
+layout(location = 2) in mat4 aModel;
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec4 vShadowPos;
 void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
+  vec4 world = aModel * vec4(aPosition, 1.0);
   vWorldPos = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
+  // The cofactor matrix is the inverse transpose times the determinant: the
+  // fragment normalises, so only the determinant's sign needs undoing.
+  mat3 m = mat3(aModel);
+  mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+  vNormal = (dot(m[0], cof[0]) < 0.0 ? -1.0 : 1.0) * (cof * aNormal);
   // The sun's projection is orthographic (w = 1): map to texture space here, once per vertex.
   vShadowPos = uShadowMatrix * world;
   vShadowPos.xyz = vShadowPos.xyz * 0.5 + 0.5;
@@ -54,6 +58,9 @@ const char* const kLitFragment = R"(
 #endif
 #ifndef SHADOW_TAPS
 #define SHADOW_TAPS 4
+#endif
+#ifndef GROUND
+#define GROUND 0
 #endif
 in vec3 vWorldPos;
 in vec3 vNormal;
@@ -143,7 +150,18 @@ float surfaceDetail(vec3 pos, vec3 n) {
 void main() {
   vec3 base = toLinear(uColor.rgb);
   if (uPattern.x > 0.5) base *= surfaceDetail(vWorldPos, normalize(vNormal));
-  if (uGround == 1) {
+#if GROUND
+  // The ground's variant: a lit, plain plane facing up, so the compiler folds
+  // what does not change across it (it covers half the screen).
+  const bool ground = true;
+  const bool unlit = false;
+  const float metallic = 0.0;
+#else
+  bool ground = uGround == 1;
+  bool unlit = uUnlit == 1;
+  float metallic = uMetallic;
+#endif
+  if (ground) {
     // Large soft tiles show motion and distance without noise.
     vec2 tile = floor(vWorldPos.xz / 4.0);
     float checker = mod(tile.x + tile.y, 2.0);
@@ -152,11 +170,15 @@ void main() {
     base *= 1.0 - 0.1 * fade * checker;
   }
   vec3 color;
-  if (uUnlit == 1) {
+  if (unlit) {
     color = base + toLinear(uEmission);
   } else {
+#if GROUND
+    const vec3 n = vec3(0.0, 1.0, 0.0);
+#else
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
+#endif
     vec3 v = normalize(uEye - vWorldPos);
     vec3 light = mix(toLinear(uAmbientGround), toLinear(uAmbientSky), n.y * 0.5 + 0.5);
     vec3 spec = vec3(0.0);
@@ -185,11 +207,13 @@ void main() {
       light += uPointColor[i] * (k * k) * ndl;
     }
 #endif
-    vec3 specColor = mix(vec3(0.04), base, uMetallic);
+    vec3 specColor = mix(vec3(0.04), base, metallic);
     float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.25;
-    color = base * light * (1.0 - 0.6 * uMetallic) + spec * specColor * (0.5 + 2.0 * uSmoothness)
+    color = base * light * (1.0 - 0.6 * metallic) + spec * specColor * (0.5 + 2.0 * uSmoothness)
           + rim * toLinear(uAmbientSky) * (0.5 + 0.5 * base);
+#if !GROUND
     color += toLinear(uEmission);
+#endif
   }
   if (uFogDistance > 0.0) {
     float f = clamp(length(uEye - vWorldPos) / uFogDistance, 0.0, 1.0);
@@ -203,9 +227,9 @@ void main() {
 
 const char* const kDepthVertex = R"(
 layout(location = 0) in vec3 aPosition;
-uniform mat4 uModel;
+layout(location = 2) in mat4 aModel;
 uniform mat4 uLightViewProj;
-void main() { gl_Position = uLightViewProj * uModel * vec4(aPosition, 1.0); }
+void main() { gl_Position = uLightViewProj * aModel * vec4(aPosition, 1.0); }
 )";
 
 const char* const kDepthFragment = R"(

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "platform/core/Random.h"
+#include "platform/core/World.h"
+#include "platform/render/RenderSystem.h"
 
 namespace sk {
 
@@ -17,7 +19,13 @@ float LifeFraction(const ParticleSystem::Particle& p) {
 }  // namespace
 
 void ParticleSystem::Awake() {
+  // Known to the renderer, which steps the living ones without walking the scene.
+  if (auto* rs = world().GetSystem<RenderSystem>()) rs->AddParticleSystem(this);
   if (playOnAwake) Play();
+}
+
+void ParticleSystem::OnDestroy() {
+  if (auto* rs = world().GetSystem<RenderSystem>()) rs->RemoveParticleSystem(this);
 }
 
 void ParticleSystem::Play() {

@@ -85,6 +85,7 @@ class ParticleSystem : public Component {
   float SizeOf(const Particle& p) const;
 
   void Awake() override;
+  void OnDestroy() override;
 
  private:
   void EmitOne(Random& rng);

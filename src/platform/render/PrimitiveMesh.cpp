@@ -8,8 +8,13 @@ namespace sk {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr int kSegments = 24;  // around the axis of round shapes
-constexpr int kRings = 12;     // pole to pole of a sphere
+// Round shapes: segments around the axis, rings pole to pole of a sphere.
+struct Detail {
+  int segments, rings;
+};
+constexpr Detail kFull{24, 12};
+// For shadow maps, where a texel spans centimetres: a quarter of the vertices.
+constexpr Detail kCoarse{12, 6};
 
 void AddQuad(MeshData& m, Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector3 n) {
   const auto base = static_cast<uint32_t>(m.vertices.size());
@@ -36,7 +41,9 @@ struct ProfilePoint {
   float radius, y, nr, ny;
 };
 
-void BuildLathe(MeshData& m, const std::vector<ProfilePoint>& profile, Vector2 radiusScale) {
+void BuildLathe(MeshData& m, const std::vector<ProfilePoint>& profile, Vector2 radiusScale,
+                Detail q) {
+  const int kSegments = q.segments;
   const auto base = static_cast<uint32_t>(m.vertices.size());
   for (const ProfilePoint& p : profile)
     for (int s = 0; s <= kSegments; ++s) {
@@ -49,9 +56,9 @@ void BuildLathe(MeshData& m, const std::vector<ProfilePoint>& profile, Vector2 r
       const float len = glm::length(n);
       m.vertices.push_back({pos, len > 0 ? n / len : Vector3(0, p.ny >= 0 ? 1.0f : -1.0f, 0)});
     }
-  const uint32_t row = kSegments + 1;
+  const auto row = static_cast<uint32_t>(kSegments + 1);
   for (uint32_t r = 0; r + 1 < profile.size(); ++r)
-    for (uint32_t s = 0; s < kSegments; ++s) {
+    for (uint32_t s = 0; s < static_cast<uint32_t>(kSegments); ++s) {
       const uint32_t a = base + r * row + s, b = a + 1, c = a + row, d = c + 1;
       // Profile runs bottom to top; this winding faces outwards. At a pole
       // (radius 0) one triangle of the pair has no area and is left out.
@@ -60,7 +67,8 @@ void BuildLathe(MeshData& m, const std::vector<ProfilePoint>& profile, Vector2 r
     }
 }
 
-void BuildDisc(MeshData& m, float y, Vector2 radius, bool up) {
+void BuildDisc(MeshData& m, float y, Vector2 radius, bool up, Detail q) {
+  const int kSegments = q.segments;
   const auto centre = static_cast<uint32_t>(m.vertices.size());
   const Vector3 n(0, up ? 1.0f : -1.0f, 0);
   m.vertices.push_back({{0, y, 0}, n});
@@ -68,7 +76,7 @@ void BuildDisc(MeshData& m, float y, Vector2 radius, bool up) {
     const float a = 2.0f * kPi * static_cast<float>(s) / kSegments;
     m.vertices.push_back({{std::cos(a) * radius.x, y, std::sin(a) * radius.y}, n});
   }
-  for (uint32_t s = 0; s < kSegments; ++s) {
+  for (uint32_t s = 0; s < static_cast<uint32_t>(kSegments); ++s) {
     const uint32_t a = centre + 1 + s, b = a + 1;
     if (up)
       m.indices.insert(m.indices.end(), {centre, b, a});
@@ -77,17 +85,19 @@ void BuildDisc(MeshData& m, float y, Vector2 radius, bool up) {
   }
 }
 
-void BuildSphere(MeshData& m, Vector3 d) {
+void BuildSphere(MeshData& m, Vector3 d, Detail q) {
+  const int kRings = q.rings;
   std::vector<ProfilePoint> profile;
   for (int r = 0; r <= kRings; ++r) {
     const float phi = -0.5f * kPi + kPi * static_cast<float>(r) / kRings;
     const float c = std::cos(phi), s = std::sin(phi);
     profile.push_back({c * 0.5f, s * 0.5f * d.y, c * d.y, s});
   }
-  BuildLathe(m, profile, Vector2(d.x, d.z));
+  BuildLathe(m, profile, Vector2(d.x, d.z), q);
 }
 
-void BuildCapsule(MeshData& m, Vector3 d) {
+void BuildCapsule(MeshData& m, Vector3 d, Detail q) {
+  const int kRings = q.rings;
   const float radius = 0.5f * d.x;
   const float half = std::max(0.0f, 0.5f * d.y - radius);  // half the straight part
   std::vector<ProfilePoint> profile;
@@ -102,14 +112,14 @@ void BuildCapsule(MeshData& m, Vector3 d) {
     profile.push_back(
         {std::cos(phi) * radius, half + std::sin(phi) * radius, std::cos(phi), std::sin(phi)});
   }
-  BuildLathe(m, profile, Vector2(1.0f, 1.0f));
+  BuildLathe(m, profile, Vector2(1.0f, 1.0f), q);
 }
 
-void BuildCylinder(MeshData& m, Vector3 d) {
+void BuildCylinder(MeshData& m, Vector3 d, Detail q) {
   const float h = 0.5f * d.y;
-  BuildLathe(m, {{0.5f, -h, 1, 0}, {0.5f, h, 1, 0}}, Vector2(d.x, d.z));
-  BuildDisc(m, h, 0.5f * Vector2(d.x, d.z), true);
-  BuildDisc(m, -h, 0.5f * Vector2(d.x, d.z), false);
+  BuildLathe(m, {{0.5f, -h, 1, 0}, {0.5f, h, 1, 0}}, Vector2(d.x, d.z), q);
+  BuildDisc(m, h, 0.5f * Vector2(d.x, d.z), true, q);
+  BuildDisc(m, -h, 0.5f * Vector2(d.x, d.z), false, q);
 }
 
 }  // namespace
@@ -133,7 +143,8 @@ float PrimitiveMesh::BoundingRadius() const {
   return glm::length(h);
 }
 
-MeshData BuildPrimitive(const PrimitiveMesh& mesh) {
+MeshData BuildPrimitive(const PrimitiveMesh& mesh, bool coarse) {
+  const Detail q = coarse ? kCoarse : kFull;
   MeshData m;
   const Vector3 d = glm::abs(mesh.size);
   const Vector3 h = 0.5f * d;
@@ -142,13 +153,13 @@ MeshData BuildPrimitive(const PrimitiveMesh& mesh) {
       BuildBox(m, h);
       break;
     case PrimitiveShape::Sphere:
-      BuildSphere(m, d);
+      BuildSphere(m, d, q);
       break;
     case PrimitiveShape::Capsule:
-      BuildCapsule(m, Vector3(d.x, std::max(d.x, d.y), d.z));
+      BuildCapsule(m, Vector3(d.x, std::max(d.x, d.y), d.z), q);
       break;
     case PrimitiveShape::Cylinder:
-      BuildCylinder(m, d);
+      BuildCylinder(m, d, q);
       break;
     case PrimitiveShape::Plane:
       AddQuad(m, {-h.x, 0, -h.z}, {-h.x, 0, h.z}, {h.x, 0, h.z}, {h.x, 0, -h.z}, {0, 1, 0});

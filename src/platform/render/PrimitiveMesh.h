@@ -41,7 +41,8 @@ struct MeshData {
 
 /// Builds the triangles of a primitive. Cost grows with the sphere-like
 /// shapes' fixed tessellation (a few hundred vertices); cache the result.
-MeshData BuildPrimitive(const PrimitiveMesh& mesh);
+/// Coarse: a quarter of the vertices, for shadow maps.
+MeshData BuildPrimitive(const PrimitiveMesh& mesh, bool coarse = false);
 
 /// A hashable key for caches; sizes are rounded to 1/1000 unit.
 uint64_t PrimitiveKey(const PrimitiveMesh& mesh);

@@ -2,16 +2,28 @@
 
 namespace sk {
 
+int RenderBackend::DrawShadowCasters(const FrameDrawList& f) {
+  int n = 0;
+  for (const MeshDraw& d : f.shadowCasters) n += DrawShadowCaster(f, d);
+  return n;
+}
+
+int RenderBackend::DrawOpaqueMeshes(const FrameDrawList& f) {
+  int n = 0;
+  for (const MeshDraw& d : f.opaque) n += DrawMesh(f, d, false);
+  return n;
+}
+
 void RenderBackend::Render(const FrameDrawList& f) {
   RenderStats s;
   BeginFrame(f);
   if (f.hasView) {
     if (f.lights.hasSun && f.lights.sunShadows && !f.shadowCasters.empty()) {
       BeginShadowPass(f);
-      for (const MeshDraw& d : f.shadowCasters) s.shadowCasters += DrawShadowCaster(f, d);
+      s.shadowCasters += DrawShadowCasters(f);
     }
     BeginScenePass(f);
-    for (const MeshDraw& d : f.opaque) s.opaqueMeshes += DrawMesh(f, d, false);
+    s.opaqueMeshes += DrawOpaqueMeshes(f);
     // Ground and sky after the opaque meshes: hidden pixels fail the depth test early.
     if (f.environment.drawGround) s.environment += DrawGround(f);
     s.environment += DrawSky(f);

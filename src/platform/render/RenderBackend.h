@@ -30,8 +30,14 @@ class RenderBackend {
   virtual void BeginFrame(const FrameDrawList&) {}
   virtual void BeginShadowPass(const FrameDrawList&) {}
   virtual bool DrawShadowCaster(const FrameDrawList&, const MeshDraw&) = 0;
+  /// The whole caster list; returns how many were drawn. By default one
+  /// DrawShadowCaster each; a backend may batch them.
+  virtual int DrawShadowCasters(const FrameDrawList& f);
   virtual void BeginScenePass(const FrameDrawList&) {}
   virtual bool DrawMesh(const FrameDrawList&, const MeshDraw&, bool transparent) = 0;
+  /// The whole opaque list (front to back); returns how many were drawn. By
+  /// default one DrawMesh each; a backend may batch them.
+  virtual int DrawOpaqueMeshes(const FrameDrawList& f);
   virtual bool DrawGround(const FrameDrawList&) = 0;
   virtual bool DrawSky(const FrameDrawList&) = 0;
   virtual bool DrawBillboards(const FrameDrawList&, const BillboardBatch&) = 0;

@@ -2,6 +2,7 @@
 
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -14,17 +15,6 @@
 
 namespace sk {
 
-namespace {
-
-void SimulateTree(Transform* t, float dt, Random& rng) {
-  GameObject* go = t->gameObject();
-  if (!go->activeInHierarchy() || go->destroyRequested()) return;
-  for (auto& c : go->components())
-    if (auto* ps = dynamic_cast<ParticleSystem*>(c.get()); ps && ps->enabled) ps->Simulate(dt, rng);
-  for (int i = 0; i < t->childCount(); ++i) SimulateTree(t->GetChild(i), dt, rng);
-}
-
-}  // namespace
 
 RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend)
     : backend_(backend ? std::move(backend) : std::make_unique<NullRenderer>()),
@@ -33,13 +23,55 @@ RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend)
 
 RenderSystem::~RenderSystem() = default;
 
+void RenderSystem::AddParticleSystem(ParticleSystem* ps) {
+  if (std::find(particleSystems_.begin(), particleSystems_.end(), ps) == particleSystems_.end())
+    particleSystems_.push_back(ps);
+}
+
+void RenderSystem::RemoveParticleSystem(ParticleSystem* ps) {
+  std::erase(particleSystems_, ps);
+}
+
 void RenderSystem::OnUpdate() {
+  // The systems draw from the game's random numbers, so they step in scene-tree
+  // order (roots, then children depth-first, then components on one object),
+  // skipping disabled ones and those below an inactive or doomed object.
+  due_.clear();
+  keys_.clear();
+  for (ParticleSystem* ps : particleSystems_) {
+    if (!ps->enabled) continue;
+    const GameObject* go = ps->gameObject();
+    if (!go->activeInHierarchy()) continue;
+    const size_t begin = keys_.size();
+    const auto& comps = go->components();
+    for (size_t i = 0; i < comps.size(); ++i)
+      if (comps[i].get() == ps) keys_.push_back(static_cast<int>(i));
+    bool doomed = false;
+    for (const Transform* t = go->transform(); t && !doomed; t = t->parent()) {
+      doomed = t->gameObject()->destroyRequested();
+      const auto& siblings = t->parent() ? t->parent()->children() : world_->roots();
+      keys_.push_back(static_cast<int>(std::find(siblings.begin(), siblings.end(), t) -
+                                       siblings.begin()));
+    }
+    if (doomed) {
+      keys_.resize(begin);
+      continue;
+    }
+    std::reverse(keys_.begin() + static_cast<std::ptrdiff_t>(begin), keys_.end());
+    due_.push_back({ps, begin, keys_.size()});
+  }
+  std::sort(due_.begin(), due_.end(), [this](const Due& a, const Due& b) {
+    return std::lexicographical_compare(keys_.begin() + static_cast<std::ptrdiff_t>(a.keyBegin),
+                                        keys_.begin() + static_cast<std::ptrdiff_t>(a.keyEnd),
+                                        keys_.begin() + static_cast<std::ptrdiff_t>(b.keyBegin),
+                                        keys_.begin() + static_cast<std::ptrdiff_t>(b.keyEnd));
+  });
   const float dt = world_->time().deltaTime();
-  // Simulating never adds or removes objects, so the roots can be walked in place.
-  for (Transform* root : world_->roots()) SimulateTree(root, dt, world_->random());
+  for (const Due& d : due_) d.ps->Simulate(dt, world_->random());
 }
 
 void RenderSystem::OnRender() {
+  if (!drawing_) return;
   RenderView view;
   const bool haveView = viewProvider_ && viewProvider_(*world_, view);
   const Vector2 screen =

@@ -6,6 +6,7 @@
 // generator, so both runs must simulate them.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/WorldSystem.h"
 #include "platform/render/FrameBuilder.h"
@@ -14,6 +15,7 @@
 namespace sk {
 
 class FontCache;
+class ParticleSystem;
 
 class RenderSystem : public WorldSystem {
  public:
@@ -29,8 +31,17 @@ class RenderSystem : public WorldSystem {
   /// Advances every active, enabled particle system by the frame's delta
   /// time, in tree order.
   void OnUpdate() override;
-  /// Builds the draw list and renders it.
+  /// Builds the draw list and renders it (unless drawing is off).
   void OnRender() override;
+  /// Off: no draw list is built and nothing is rendered; particles still
+  /// advance. For runs that show nothing (headless), where building the list
+  /// cost as much as the game itself.
+  void SetDrawing(bool on) { drawing_ = on; }
+  bool drawing() const { return drawing_; }
+  /// Awake particle systems announce themselves, so that a frame steps them
+  /// without visiting every object.
+  void AddParticleSystem(ParticleSystem* ps);
+  void RemoveParticleSystem(ParticleSystem* ps);
   /// After every other system: the frame is final when it is drawn.
   int Order() const override { return 1000; }
 
@@ -55,6 +66,15 @@ class RenderSystem : public WorldSystem {
   FrameBuilder builder_;
   FrameDrawList frame_;
   long frames_ = 0;
+  bool drawing_ = true;
+  std::vector<ParticleSystem*> particleSystems_;
+  // Per frame: the systems due, each with its place in the scene tree.
+  struct Due {
+    ParticleSystem* ps;
+    size_t keyBegin, keyEnd;
+  };
+  std::vector<Due> due_;
+  std::vector<int> keys_;
 };
 
 /// CaptureScreenshot on the world's RenderSystem; false (logged) without one.

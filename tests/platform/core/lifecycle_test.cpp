@@ -232,6 +232,38 @@ TEST(Lifecycle, FindByTypeSkipsInactiveObjects) {
   EXPECT_EQ(world.FindObjectOfType<Marker>(), nullptr);
 }
 
+// Find-by-type answers from a cache: every change that alters the answer must
+// show in the very next call, asked between changes as game code does.
+TEST(Lifecycle, FindByTypeSeesEveryChangeAtOnce) {
+  struct Marker : Component {};
+  struct Special : Marker {};
+  World world;
+  auto* parent = world.CreateGameObject("parent");
+  auto* child = world.CreateGameObject("child", parent->transform());
+  EXPECT_EQ(world.FindObjectOfType<Marker>(), nullptr);
+  auto* m = child->AddComponent<Marker>();
+  EXPECT_EQ(world.FindObjectOfType<Marker>(), m) << "a component added";
+  EXPECT_EQ(world.FindObjectOfType<Special>(), nullptr);
+  parent->SetActive(false);
+  EXPECT_EQ(world.FindObjectOfType<Marker>(), nullptr) << "a parent deactivated";
+  parent->SetActive(true);
+  EXPECT_EQ(world.FindObjectOfType<Marker>(), m) << "the parent active again";
+  auto* other = world.CreateGameObject("other");
+  auto* s = other->AddComponent<Special>();
+  EXPECT_EQ(world.FindObjectsOfType<Marker>(), (std::vector<Marker*>{m, s})) << "a derived type";
+  auto* hidden = world.CreateGameObject("hidden");
+  hidden->SetActive(false);
+  child->transform()->SetParent(hidden->transform());
+  EXPECT_EQ(world.FindObjectsOfType<Marker>(), (std::vector<Marker*>{s})) << "moved under an inactive object";
+  child->transform()->SetParent(nullptr);
+  world.Destroy(other);
+  EXPECT_EQ(world.FindObjectsOfType<Marker>(), (std::vector<Marker*>{m})) << "destroy asked: gone at once";
+  world.Destroy(m);
+  world.Frame(kFrame);
+  EXPECT_EQ(world.FindObjectOfType<Marker>(), nullptr) << "a component destroyed";
+  EXPECT_EQ(world.FindObjectsOfType<Special>().size(), 0u);
+}
+
 TEST(Lifecycle, GetComponentsInChildrenIsDepthFirstInSiblingOrderActiveOnly) {
   struct Tagged : Component {};
   World world;

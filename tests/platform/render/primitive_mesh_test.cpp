@@ -28,11 +28,18 @@ const ShapeCase kShapes[] = {
 };
 
 // Culling throws away faces whose winding disagrees with their normals, and
-// lighting goes wrong where normals are not unit length or point inwards.
+// lighting goes wrong where normals are not unit length or point inwards. The
+// coarse tessellation (shadow maps, far meshes) must keep the same shape.
 TEST(PrimitiveMeshTest, TrianglesFaceTheirNormalsAndFillTheirSize) {
+  for (const bool coarse : {false, true})
   for (const ShapeCase& c : kShapes) {
-    SCOPED_TRACE(c.name);
-    const MeshData m = BuildPrimitive(c.mesh);
+    SCOPED_TRACE(std::string(c.name) + (coarse ? " (coarse)" : ""));
+    const MeshData m = BuildPrimitive(c.mesh, coarse);
+    const bool round = c.mesh.shape != PrimitiveShape::Box &&
+                       c.mesh.shape != PrimitiveShape::Plane && c.mesh.shape != PrimitiveShape::Quad;
+    if (coarse && round) {
+      EXPECT_LT(m.vertices.size() * 10, BuildPrimitive(c.mesh).vertices.size() * 6) << "far fewer";
+    }
     ASSERT_FALSE(m.indices.empty());
     ASSERT_EQ(m.indices.size() % 3, 0u);
     Vector3 lo(1e9f), hi(-1e9f);
