@@ -35,9 +35,10 @@ void BuildWorld(World& world, const Options& options, const std::string& dataFol
   world.AddSystem(std::make_unique<TweenSystem>());
   // Headless too: particles draw from the game's random numbers, so a seeded
   // run must simulate them to repeat the windowed one.
+  const bool shown = renderer != nullptr;  // the gallery renders a headless world
   auto* render = world.AddSystem(std::make_unique<RenderSystem>(std::move(renderer)));
   // Nothing is shown headless: the draw list would be built for nobody.
-  if (options.headless) render->SetDrawing(false);
+  if (options.headless && !shown) render->SetDrawing(false);
 }
 
 }  // namespace sk
