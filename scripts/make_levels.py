@@ -769,7 +769,7 @@ def themed_boss_platform(base, pos, theme, guards, front_every, rear_every, barr
     kids = []
     for c in bp["children"]:
         name = c.get("name", "")
-        if name in ("Pine", "Rock") or name.startswith("Barrel"):
+        if name in ("Pine", "Rock", "Beacon", "Backdrop") or name.startswith("Barrel"):
             continue  # the first boss level's scenery and barrels; ours follow
         if name == "Floor":
             c["components"][1]["materials"] = [mat(theme["floor"])]

@@ -48,17 +48,19 @@ void RegisterAimComponents(ComponentRegistry& registry) {
       .Check([](const ArrowsManager& q, std::vector<FieldProblem>& out) {
         if (q.explosiveArrowPrefab) {
           if (!TemplateRootCarries<ExplosiveArrow>(*q.explosiveArrowPrefab))
-            out.push_back({"explosiveArrowPrefab", "a template whose root carries ExplosiveArrow (\"" +
-                                                       q.explosiveArrowPrefab->name() +
-                                                       "\" does not)"});
+            out.push_back(
+                {"explosiveArrowPrefab", "a template whose root carries ExplosiveArrow (\"" +
+                                             q.explosiveArrowPrefab->name() + "\" does not)"});
           return;
         }
         const GameManager* gm = q.gameObject()->world().FindObjectOfType<GameManager>();
         if (!gm) return;
         for (const TemplateRef& level : gm->levels)
           if (level && level->name().find("Boss") != std::string::npos) {
-            out.push_back({"explosiveArrowPrefab", "an explosive arrow template: the level list holds "
-                                                   "the boss level \"" + level->name() + "\""});
+            out.push_back({"explosiveArrowPrefab",
+                           "an explosive arrow template: the level list holds "
+                           "the boss level \"" +
+                               level->name() + "\""});
             return;
           }
       });

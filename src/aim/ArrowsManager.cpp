@@ -13,8 +13,9 @@ void ArrowsManager::ControledStart() {
   if (explosive) {
     arrowPrefab = explosiveArrowPrefab;
     if (!arrowPrefab)
-      Log::Warning("ArrowsManager: a boss level needs 'explosiveArrowPrefab'; there is none, so "
-                   "no arrow is made and releases fire nothing");
+      Log::Warning(
+          "ArrowsManager: a boss level needs 'explosiveArrowPrefab'; there is none, so "
+          "no arrow is made and releases fire nothing");
   } else {
     Log::Info("NON EXPLOSIVE");
     arrowPrefab = impaleArrowPrefab;

@@ -100,7 +100,8 @@ bool AutoplayExplosive::PickTarget(World& world, Vector3& screen) {
     if (Transform* box = platform->winCollider.Get())
       for (const Collider* c : PhysicsWorld::Of(world).OverlapBox(
                box->position(), box->localScale() * 0.5f, Quaternion(1, 0, 0, 0), Layers::kAll))
-        if (c->gameObject()->CompareTag("Brick") && aim.Sees(ColliderCentre(c->gameObject()), screen))
+        if (c->gameObject()->CompareTag("Brick") &&
+            aim.Sees(ColliderCentre(c->gameObject()), screen))
           return true;
 
   for (ExplosiveBarrelScript* barrel : world.FindObjectsOfType<ExplosiveBarrelScript>()) {

@@ -102,8 +102,8 @@ void RegisterBossPlatform(ComponentRegistry& registry) {
       .Field("BEIBehind", &BossPlatform::BEIBehind)
       .Check([](const BossPlatform& p, std::vector<FieldProblem>& out) {
         if (p.BEI && !p.BEIBehind)
-          out.push_back({"BEIBehind",
-                         "a rear spawner (a BossEnemyInstantiator) whenever BEI is set"});
+          out.push_back(
+              {"BEIBehind", "a rear spawner (a BossEnemyInstantiator) whenever BEI is set"});
       });
 }
 

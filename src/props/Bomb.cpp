@@ -18,8 +18,7 @@ void Bomb::Update() {
   HingeJoint* joint = hj.Get();
   if (!joint) return;
   // A link destroyed, or only its body, reads as missing here alike.
-  if (joint->connectedBodyMissing() ||
-      !joint->connectedBody->gameObject()->activeInHierarchy()) {
+  if (joint->connectedBodyMissing() || !joint->connectedBody->gameObject()->activeInHierarchy()) {
     world().Destroy(joint);
     hj.Reset();
     if (auto* rb = GetComponent<Rigidbody>()) rb->WakeUp();

@@ -9,7 +9,6 @@
 
 namespace sk {
 
-
 class Bomb : public Component {
  public:
   /// The effect left on the ground (content).

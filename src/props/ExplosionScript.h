@@ -5,14 +5,13 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
-#include "platform/audio/AudioSource.h"
 #include "platform/render/Light.h"
 
 namespace sk {
-
 
 class ExplosionScript : public Component {
  public:

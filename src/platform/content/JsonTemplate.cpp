@@ -12,8 +12,7 @@ GameObject* JsonTemplate::Build(World& world, Transform* parent) const {
 }
 
 GameObject* JsonTemplate::BuildWith(World& world, Transform* parent, const NodeOverrides* overrides,
-                                    std::string& error,
-                                    std::vector<std::string>* problems) const {
+                                    std::string& error, std::vector<std::string>* problems) const {
   std::vector<GameObject*> roots;
   if (!tree_.Build(world, parent, overrides, &roots, error, problems)) return nullptr;
   return roots.front();
