@@ -293,8 +293,9 @@ def chain(ident, pos, links=5, hang="bomb", other=None, beam=None):
     """A chain of kinematic links hanging from pos, with a bomb (explodes when
     it lands), a weight (a falling piece that knocks enemies down) or nothing
     at its end. beam: the look of what it hangs from (a material), or None."""
+    # The default force flings the broken pieces out of sight; 80 drops them.
     comp = {"type": "Chain", "brokenLink": "templates/props/broken_link.json",
-            "lockedMaterial": "materials/chain_locked.json"}
+            "lockedMaterial": "materials/chain_locked.json", "explosionForce": 80}
     if other:
         comp["otherChain"] = {"ref": other}
     kids = []

@@ -7,8 +7,8 @@
 #include "devtools/SSUtility.h"
 #include "devtools/ScreenshotMaker.h"
 #include "devtools/VelocityTest.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace sk {
 

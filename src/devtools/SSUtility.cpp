@@ -13,7 +13,8 @@ void SSUtility::Start() { StartCoroutine(Capture()); }
 Routine SSUtility::Capture() {
   int remaining = 10;
   for (;;) {
-    const std::string name = "test" + DefaultNumberText(world().random().Range(0.0f, 100.0f)) + ".png";
+    const std::string name =
+        "test" + DefaultNumberText(world().random().Range(0.0f, 100.0f)) + ".png";
     CaptureScreenshot(world(), name, qualityMultiplier);
     --remaining;
     co_await WaitForSeconds(static_cast<float>(captureEveryNSeconds));

@@ -35,8 +35,8 @@ void ScreenshotMaker::Update() {
   const std::optional<Vector2> size = GetMainGameViewSize();
   if (!size) return;
   // Each field from its own reading of the clock.
-  const std::string name = ScreenshotName(*size, LocalNow().tm_hour, LocalNow().tm_min,
-                                          LocalNow().tm_sec);
+  const std::string name =
+      ScreenshotName(*size, LocalNow().tm_hour, LocalNow().tm_min, LocalNow().tm_sec);
   if (CaptureScreenshot(world(), name, 1)) Log::Info("Screenshot: " + name);
 }
 

@@ -78,7 +78,8 @@ struct DevWorld {
   World world;
   ScriptedInput* keys;
   DevWorld() {
-    keys = world.AddSystem(std::make_unique<Input>())->SetBackend(std::make_unique<ScriptedInput>());
+    keys =
+        world.AddSystem(std::make_unique<Input>())->SetBackend(std::make_unique<ScriptedInput>());
     PhysicsWorld::Of(world);
     world.AddSystem(std::make_unique<RenderSystem>());
     Log::StartCapture();
@@ -175,7 +176,8 @@ TEST(PropGenerator, HidesThePlaceholderAndShowsOneVariant) {
     EXPECT_FALSE(placeholder->activeSelf()) << "hidden as soon as it is created";
     world.Frame(kFrame);
     int shown = 0;
-    for (int i = 0; i < variants; ++i) shown += set->transform()->GetChild(i)->gameObject()->activeSelf();
+    for (int i = 0; i < variants; ++i)
+      shown += set->transform()->GetChild(i)->gameObject()->activeSelf();
     EXPECT_EQ(shown, variants == 0 ? 0 : 1) << variants << " variants";
   }
 }

@@ -1,5 +1,7 @@
 // Chains and links in a real physics world: locking, the break walk, the
 // pieces, the partner chain and what hangs from a link.
+#include "props/Chain.h"
+
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
@@ -8,7 +10,6 @@
 #include "platform/physics/HingeJoint.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
-#include "props/Chain.h"
 #include "props/Link.h"
 #include "props/props_fixture.h"
 
@@ -72,8 +73,9 @@ TEST_P(ChainBreak, ReplacesTheTargetedLinkAndEveryLaterChild) {
   for (Transform* root : w.world.roots()) {
     if (root->gameObject()->name != "BrokenLink (Clone)") continue;
     for (int half = 0; half < 2; ++half)
-      EXPECT_GT(glm::length(root->GetChild(half)->gameObject()->GetComponent<Rigidbody>()->velocity()),
-                1.0f);
+      EXPECT_GT(
+          glm::length(root->GetChild(half)->gameObject()->GetComponent<Rigidbody>()->velocity()),
+          1.0f);
   }
   w.Frames(120);
   EXPECT_EQ(w.PieceCount(), bc.links - bc.target) << "a chain breaks once";
@@ -161,7 +163,7 @@ TEST_P(ChainPair, BreaksAsItsPartnerTellsIt) {
   a.chain->otherChain = b.chain;
   b.chain->otherChain = a.chain;
   w.Frames(1);
-  LockLikeTheCrosshair(a.LinkAt(1));  // 3 pieces
+  LockLikeTheCrosshair(a.LinkAt(1));                // 3 pieces
   if (pc.lockB) LockLikeTheCrosshair(b.LinkAt(2));  // 2 pieces
   if (pc.bInactive) b.root->SetActive(false);
   PassLikeTheArrow(a.LinkAt(1));
@@ -198,13 +200,12 @@ TEST_P(ChainPair, BreaksAsItsPartnerTellsIt) {
   EXPECT_EQ(Alive(b.links[2]), pc.piecesOfB == 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pairs, ChainPair,
-    ::testing::Values(PairCase{"BothLockedAndShot", true, true, false, 2},
-                      PairCase{"BothLockedOnlyOneShot", true, false, false, 2},
-                      PairCase{"OnlyOneLockedAndShot", false, false, false, 0},
-                      PairCase{"InactivePartner", true, false, true, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pairs, ChainPair,
+                         ::testing::Values(PairCase{"BothLockedAndShot", true, true, false, 2},
+                                           PairCase{"BothLockedOnlyOneShot", true, false, false, 2},
+                                           PairCase{"OnlyOneLockedAndShot", false, false, false, 0},
+                                           PairCase{"InactivePartner", true, false, true, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The physics side of a dropped bomb: destroying the link removes the hinge
 // the weight hangs by, and the weight falls.

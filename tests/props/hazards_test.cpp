@@ -39,7 +39,8 @@ class CountingPlatform : public Platform {
   Transform* GetForward() override { return nullptr; }
 };
 
-GameObject* Ball(World& w, const std::string& name, Transform* parent, Vector3 pos, bool kinematic) {
+GameObject* Ball(World& w, const std::string& name, Transform* parent, Vector3 pos,
+                 bool kinematic) {
   GameObject* go = w.CreateGameObject(name, parent);
   go->transform()->SetPosition(pos);
   go->AddComponent<SphereCollider>()->radius = 0.15f;
@@ -61,7 +62,8 @@ struct FallScene {
     World& world = w.world;
     GameObject* level = world.CreateGameObject("Level");
     auto* pm = level->AddComponent<PlatformManager>();
-    platform = world.CreateGameObject("Platform 0", level->transform())->AddComponent<CountingPlatform>();
+    platform =
+        world.CreateGameObject("Platform 0", level->transform())->AddComponent<CountingPlatform>();
     world.CreateGameObject("GameManager")->AddComponent<GameManager>()->PlatformManager = pm;
 
     GameObject* piece = world.CreateGameObject("Log");
@@ -153,15 +155,15 @@ TEST_P(BlinkerRun, ChangesItsSlotForItsTotalTime) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Blinks, BlinkerRun,
-    ::testing::Values(BlinkCase{"TimeZero", 0.0f, 1.0f, 3.0f, 0, false},
-                      BlinkCase{"TimeNegative", -1.0f, 1.0f, 3.0f, 0, false},
-                      BlinkCase{"TwoAndAHalfSeconds", 2.5f, 1.0f, 6.0f, 3, true},
-                      BlinkCase{"Defaults", 60.0f, 1.0f, 62.0f, 60, false},
-                      // Every frame, for as long as it runs.
-                      BlinkCase{"IntervalZero", 1.0f, 0.0f, 2.0f, 120, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Blinks, BlinkerRun,
+                         ::testing::Values(BlinkCase{"TimeZero", 0.0f, 1.0f, 3.0f, 0, false},
+                                           BlinkCase{"TimeNegative", -1.0f, 1.0f, 3.0f, 0, false},
+                                           BlinkCase{"TwoAndAHalfSeconds", 2.5f, 1.0f, 6.0f, 3,
+                                                     true},
+                                           BlinkCase{"Defaults", 60.0f, 1.0f, 62.0f, 60, false},
+                                           // Every frame, for as long as it runs.
+                                           BlinkCase{"IntervalZero", 1.0f, 0.0f, 2.0f, 120, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Blinker, TheRemainingTimeIsReadBeforeEveryChange) {
   PropsWorld w;

@@ -27,8 +27,8 @@ Link* ChainHandle::LinkAt(size_t i) const {
 PropsWorld::PropsWorld()
     : linkMaterial(MakeMaterial("link")), lockedMaterial(MakeMaterial("locked")) {
   PhysicsWorld::Of(world);
-  brokenLink = std::make_shared<testsupport::CodeTemplate>(
-      "BrokenLink", [](World& w, Transform* parent) {
+  brokenLink =
+      std::make_shared<testsupport::CodeTemplate>("BrokenLink", [](World& w, Transform* parent) {
         GameObject* root = w.CreateGameObject("BrokenLink", parent);
         for (int i = 0; i < 2; ++i) {
           GameObject* half = w.CreateGameObject(i == 0 ? "Half A" : "Half B", root->transform());

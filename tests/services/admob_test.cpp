@@ -139,7 +139,7 @@ TEST_F(AdmobTest, FailedBannerLoadAlsoReplacesTheLoadedInterstitial) {
 }
 
 TEST(AdmobRetry, DelayDoublesFromOneSecondUpToAMinute) {
-  const std::pair<int, float> cases[] = {{0, 0.0f}, {1, 0.0f}, {2, 1.0f},  {3, 2.0f},
+  const std::pair<int, float> cases[] = {{0, 0.0f}, {1, 0.0f},  {2, 1.0f},  {3, 2.0f},
                                          {4, 4.0f}, {7, 32.0f}, {8, 60.0f}, {1000, 60.0f}};
   for (auto [failures, wait] : cases) EXPECT_EQ(Admob::RetryDelay(failures), wait) << failures;
 }

@@ -120,8 +120,10 @@ class BannerView : public Ad {
   void Show();
   void Hide();
   bool isShown() const { return shown_; }
-  /// The player taps the strip and comes straight back: opening, leaving
-  /// application, then closed, delivered at the next update. Needs a loaded ad.
+  /// The player taps the strip (its button calls this): at the next update
+  /// the advertiser's page card opens (opening, leaving application); closed
+  /// follows when the page is closed, by the player or after the network's
+  /// pageSeconds. Needs a loaded, shown ad and no other card up.
   void Click();
 
  private:

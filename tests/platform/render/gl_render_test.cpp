@@ -80,8 +80,8 @@ TEST_F(GlSceneTest, CaptureAtMultiplierTwoRendersTwiceTheSize) {
   // An upscaled copy repeats every pixel in pairs; a real render at the
   // finer size has ball edges where neighbours 2k and 2k+1 differ.
   auto red = [&](int x, int y) {
-    const unsigned char* p = png + (static_cast<size_t>(y) * static_cast<size_t>(w) +
-                                    static_cast<size_t>(x)) * 4;
+    const unsigned char* p =
+        png + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
     return Reddish(Rgba{p[0], p[1], p[2], 255});
   };
   int splitPairs = 0;
@@ -200,6 +200,31 @@ TEST_F(GlUiTest, FilledImageShowsFromTheLeftByItsFillAmount) {
     EXPECT_EQ(Reddish(f.At(115, 160)), c.right) << "filled " << c.filled << " fill " << c.fill;
     EXPECT_FALSE(Reddish(f.At(40 + 100 * 0.5f * c.fill + 50 + 2, 172))) << "above the bar";
   }
+}
+
+// The screen layer keeps its layout in a capture at a multiplier: each image
+// covers the same share of the picture, at twice the pixels.
+TEST_F(GlUiTest, CaptureAtMultiplierTwoScalesTheScreenLayerWithIt) {
+  AddImage(Vector4(20, 30, 40, 50), Vector4(1, 0, 0, 1));
+  RenderFrame();
+  const std::string path = ShotPath("ui_x2.png");
+  ASSERT_TRUE(render->CaptureScreenshot(path, 2));
+  int w = 0, h = 0, n = 0;
+  unsigned char* png = stbi_load(path.c_str(), &w, &h, &n, 4);
+  ASSERT_TRUE(png);
+  ASSERT_EQ(w, 2 * kW);
+  auto red = [&](int x, int yFromBottom) {
+    const unsigned char* p =
+        png + (static_cast<size_t>(h - 1 - yFromBottom) * static_cast<size_t>(w) +
+               static_cast<size_t>(x)) *
+                  4;
+    return Reddish(Rgba{p[0], p[1], p[2], 255});
+  };
+  EXPECT_TRUE(red(42, 62)) << "the lower-left corner, doubled";
+  EXPECT_TRUE(red(117, 157)) << "the upper-right corner, doubled";
+  EXPECT_FALSE(red(123, 100)) << "right of the image";
+  EXPECT_FALSE(red(80, 163)) << "above the image";
+  stbi_image_free(png);
 }
 
 TEST_F(GlUiTest, ShapesCoverWhatTheirNamesSay) {
