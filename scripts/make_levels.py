@@ -843,7 +843,9 @@ def boss_ice_citadel():
     p0 = frost + [barrel(-1.6, 17.6, 0), barrel(2.0, 18.0, 1)] + \
         [blinker(x, 4.9, 21.8, "materials/level_crystal.json", "materials/level_ice.json", 0.5, 0.5)
          for x in (-3.5, 3.5)]
-    p1 = frost + gantry(9, 5.2, "level_brick") + \
+    # Platform 1 stands 4 units to the right: nothing tall on its left, where
+    # it would fill the gap between the first platform's walls.
+    p1 = [pine(6.6, 14, 4.6, snow=True), pine(7.2, 6, 4.0, snow=True)] + gantry(9, 5.2, "level_brick") + \
         chain("p1.chainL", [-1.6, 5.2, 9], 5, "bomb", other="p1.chainR") + \
         chain("p1.chainR", [1.6, 5.2, 9], 5, "bomb", other="p1.chainL") + [barrel(2.6, 18.6, 0)]
     boss_pos = [0, 0, 68]
