@@ -293,8 +293,9 @@ def chain(ident, pos, links=5, hang="bomb", other=None, beam=None):
     """A chain of kinematic links hanging from pos, with a bomb (explodes when
     it lands), a weight (a falling piece that knocks enemies down) or nothing
     at its end. beam: the look of what it hangs from (a material), or None."""
+    # The default force flings the broken pieces out of sight; 80 drops them.
     comp = {"type": "Chain", "brokenLink": "templates/props/broken_link.json",
-            "lockedMaterial": "materials/chain_locked.json"}
+            "lockedMaterial": "materials/chain_locked.json", "explosionForce": 80}
     if other:
         comp["otherChain"] = {"ref": other}
     kids = []
@@ -769,7 +770,7 @@ def themed_boss_platform(base, pos, theme, guards, front_every, rear_every, barr
     kids = []
     for c in bp["children"]:
         name = c.get("name", "")
-        if name in ("Pine", "Rock") or name.startswith("Barrel"):
+        if name in ("Pine", "Rock", "Beacon", "Backdrop") or name.startswith("Barrel"):
             continue  # the first boss level's scenery and barrels; ours follow
         if name == "Floor":
             c["components"][1]["materials"] = [mat(theme["floor"])]
@@ -842,7 +843,9 @@ def boss_ice_citadel():
     p0 = frost + [barrel(-1.6, 17.6, 0), barrel(2.0, 18.0, 1)] + \
         [blinker(x, 4.9, 21.8, "materials/level_crystal.json", "materials/level_ice.json", 0.5, 0.5)
          for x in (-3.5, 3.5)]
-    p1 = frost + gantry(9, 5.2, "level_brick") + \
+    # Platform 1 stands 4 units to the right: nothing tall on its left, where
+    # it would fill the gap between the first platform's walls.
+    p1 = [pine(6.6, 14, 4.6, snow=True), pine(7.2, 6, 4.0, snow=True)] + gantry(9, 5.2, "level_brick") + \
         chain("p1.chainL", [-1.6, 5.2, 9], 5, "bomb", other="p1.chainR") + \
         chain("p1.chainR", [1.6, 5.2, 9], 5, "bomb", other="p1.chainL") + [barrel(2.6, 18.6, 0)]
     boss_pos = [0, 0, 68]

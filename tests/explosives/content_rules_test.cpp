@@ -77,15 +77,15 @@ TEST(BossContentRules, CheckContentNamesFileAndFieldAndARunWarnsOnce) {
            ": /children/1/children/17/components/0/enemyPrefab: expected a template whose root "
            "carries Enemy and EnemyMove (\"Brick\" does not)"},
       {"boss level with no explosive arrow template", "scenes/game.json",
-       [](json& d) { d["objects"][7]["components"][1].erase("explosiveArrowPrefab"); },
-       "scenes/game.json: /objects/7/components/1/explosiveArrowPrefab: expected an explosive "
+       [](json& d) { d["objects"][6]["components"][1].erase("explosiveArrowPrefab"); },
+       "scenes/game.json: /objects/6/components/1/explosiveArrowPrefab: expected an explosive "
        "arrow template: the level list holds the boss level \"Boss Fortress\""},
       {"explosive arrow template that holds the impaling arrow", "scenes/game.json",
        [](json& d) {
-         d["objects"][7]["components"][1]["explosiveArrowPrefab"] =
+         d["objects"][6]["components"][1]["explosiveArrowPrefab"] =
              "templates/arrows/impale_arrow.json";
        },
-       "scenes/game.json: /objects/7/components/1/explosiveArrowPrefab: expected a template whose "
+       "scenes/game.json: /objects/6/components/1/explosiveArrowPrefab: expected a template whose "
        "root carries ExplosiveArrow (\"ImpaleArrow\" does not)"},
   };
   sk::Log::SetQuiet(true);
