@@ -309,7 +309,9 @@ void AdNetworkClient::BuildCard(World& world, const std::string& heading) {
   rt->anchorMax = {1.0f, 1.0f};
   rt->sizeDelta = {0.0f, 0.0f};
   root->AddComponent<CanvasScaler>();  // the game's reference screen, 720x1280
-  root->AddComponent<CanvasGroup>()->alpha = 1.0f;
+  auto* group = root->AddComponent<CanvasGroup>();
+  group->alpha = 1.0f;
+  group->blocksRaycasts = true;  // the game under the card takes no presses
   root->AddComponent<Image>()->color = kCardColor;
 
   GameObject* title = world.CreateGameObject("Title", root->transform());
