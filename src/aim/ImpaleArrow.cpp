@@ -28,6 +28,8 @@ constexpr float kStickDepth = 0.05f;
 // Air between a part slid up the shaft and the wall, and between two parts.
 constexpr float kWallGap = 0.04f;
 constexpr float kPartGap = 0.03f;
+// A pinned part hangs from this far above its middle, as a share of its radius.
+constexpr float kHangAbove = 0.6f;
 
 bool IsBodypartTag(const std::string& tag) {
   return tag == "Arm" || tag == "Leg" || tag == "Chest" || tag == "Head";
@@ -191,25 +193,29 @@ float ImpaleArrow::StickAtSurface(Collider* wallCollider) {
 
 // A stopped arrow's parts slide up its shaft to the wall, first the one
 // nearest the wall, each behind the last; a part with no room left on the
-// shaft stays where it rode.
+// shaft stays where it rode. Each now hangs from the shaft a little above its
+// middle, so the parts hang below the arrow side by side and leave its shaft
+// and flights in sight.
 void ImpaleArrow::SlidePartsUp(float wallCos) {
   const auto* box = GetComponent<BoxCollider>();
   if (!box) return;
-  std::vector<std::pair<ConfigurableJoint*, float>> parts;  // joint, radius
+  std::vector<std::pair<ConfigurableJoint*, Bodypart*>> parts;
   for (ConfigurableJoint* j : Grabbing::HeldBy(world(), body()))
-    if (auto* bp = j->gameObject()->GetComponent<Bodypart>())
-      parts.emplace_back(j, bp->ShaftRadius());
+    if (auto* bp = j->gameObject()->GetComponent<Bodypart>()) parts.emplace_back(j, bp);
   std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) {
     return a.first->connectedAnchor.z > b.first->connectedAnchor.z;
   });
   float room = box->center.z + 0.5f * box->size.z - kStickDepth - kWallGap;
   bool first = true;
-  for (const auto& [joint, radius] : parts) {
+  for (const auto& [joint, part] : parts) {
+    const float radius = part->ShaftRadius();
     const float place = room - (first ? radius / wallCos : radius);
     first = false;
     Vector3 anchor = joint->connectedAnchor;
     if (place > anchor.z) anchor.z = place;
     joint->connectedAnchor = anchor;
+    const Vector3 hold = part->ShaftCentre() + Vector3(0.0f, kHangAbove * radius, 0.0f);
+    joint->anchor = part->transform()->InverseTransformPoint(hold);
     room = anchor.z - radius - kPartGap;
   }
 }
