@@ -2,7 +2,8 @@
 # The screen layer fits phones of every shape: it is laid out at 720x1280 and
 # scaled by the geometric mean of the width and height ratios. At each window
 # size the progress strip is whole and centred, the crosshair rests at the
-# centre and the coins counter sits inside the top-right corner.
+# centre, the coins counter sits inside the top-right corner and the ad banner
+# keeps its share of the bottom edge.
 #   bash tests/window_layout.sh <path to skewer> <build dir>
 set -u
 SKEWER="$1"
@@ -32,6 +33,7 @@ calc() { awk "BEGIN { v = $1; printf \"%d\", (v < 0 ? v - 0.5 : v + 0.5) }"; }
 CURRENT="255 204 56"
 BOSS="158 51 61"
 COIN="255 204 56"
+STRIP="37 40 46"
 # 9:16 (the reference), 9:19.5, 3:4, and a dense 9:16 drawable (twice the reference).
 for size in 720x1280 591x1280 960x1280 1440x2560; do
   w=${size%x*}
@@ -77,6 +79,20 @@ for size in 720x1280 591x1280 960x1280 1440x2560; do
   digits=$("$PNG" count "$f" "$(calc "$w - 120 * $s")" "$(calc "$h - 236 * $s")" $((w - 1)) \
     "$(calc "$h - 176 * $s")" 255 255 255 40)
   [ "$digits" -gt "$(calc "20 * $s * $s")" ] || fail "$size: no coins amount ($digits white pixels)"
+
+  # The ad banner: 640x100 units on the bottom edge, centred (rows below and
+  # above its label), and nothing of it just above its top.
+  want=$(calc "640 * $s")
+  for row in 10 90; do
+    y=$(calc "$row * $s")
+    n=$("$PNG" count "$f" 0 "$y" $((w - 1)) "$y" $STRIP 14)
+    [ $((n > want ? n - want : want - n)) -le 4 ] ||
+      fail "$size: the banner is $n pixels wide at row $y, wanted about $want"
+    near "$f" "$(calc "$w / 2 - 300 * $s")" "$y" $STRIP 14 "$size: the banner's left part"
+    near "$f" "$(calc "$w / 2 + 300 * $s")" "$y" $STRIP 14 "$size: the banner's right part"
+  done
+  above=$("$PNG" count "$f" 0 "$(calc "110 * $s")" $((w - 1)) "$(calc "110 * $s")" $STRIP 6)
+  [ "$above" -lt $((want / 4)) ] || fail "$size: the banner is taller than 100 units"
 done
 
 if [ "$failures" -ne 0 ]; then

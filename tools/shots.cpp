@@ -187,7 +187,7 @@ int main(int argc, char** argv) {
   s.Frames(10);
   s.Shot("arrow_in_flight");
   s.Until([&] { return !flying || !flying->shooting; }, 4.0f);
-  s.Frames(15);
+  s.Frames(8);  // the parts hang; the win's confetti has not reached the wall yet
   s.Shot("pinned_to_wall");
 
   // The win: the panel, the interstitial closed as a player would, the shower.

@@ -8,6 +8,7 @@
 #include "platform/input/Input.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/Ui.h"
+#include "platform/ui/UiEventSystem.h"
 #include "progress/UIManager.h"
 
 namespace sk {
@@ -40,10 +41,20 @@ bool CrosshairMovement2::InScreen(const Vector3& pos) {
 
 void CrosshairMovement2::SpinnerMovement2() {
   FollowRestPoint();
-  if (!active) return;
   const Input* input = world().GetSystem<Input>();
   if (!input) return;
   const bool held = input->GetMouseButton(0);
+  // A press on the banner, a panel button or the ad card is the interface's:
+  // it starts no drag and its release fires nothing (in explosive mode it
+  // would shoot at the banner's point).
+  if (input->GetMouseButtonDown(0)) {
+    const auto* ui = world().GetSystem<UiEventSystem>();
+    pressOnInterface_ =
+        ui && ui->PressIsOnInterface(input->mousePosition.x, input->mousePosition.y);
+  }
+  const bool onInterface = pressOnInterface_;
+  if (!held) pressOnInterface_ = false;
+  if (!active || onInterface) return;
   if (held && !isMoving) {
     Press(input->mousePosition);
   } else if (held) {

@@ -48,6 +48,7 @@ class CrosshairMovement2 : public Component {
   /// screen may be resized before the player touches it).
   void FollowRestPoint();
   bool placed_ = false;
+  bool pressOnInterface_ = false;  // this gesture started on a button or a card
 };
 
 }  // namespace sk

@@ -5,12 +5,15 @@
 
 #include "audio/AudioManager.h"
 #include "enemies/Bodypart.h"
+#include "enemies/Grabbing.h"
 #include "level/GameManager.h"
 #include "level/Platform.h"
 #include "level/PlatformManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/ConfigurableJoint.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/tween/TweenSystem.h"
 #include "props/Interactable.h"
@@ -20,6 +23,13 @@ namespace sk {
 namespace {
 
 constexpr float kEffectLifetime = 2.0f;
+// How deep the front of the arrow's trigger ends up in a wall it sticks in.
+constexpr float kStickDepth = 0.05f;
+// Air between a part slid up the shaft and the wall, and between two parts.
+constexpr float kWallGap = 0.04f;
+constexpr float kPartGap = 0.03f;
+// A pinned part hangs from this far above its middle, as a share of its radius.
+constexpr float kHangAbove = 0.6f;
 
 bool IsBodypartTag(const std::string& tag) {
   return tag == "Arm" || tag == "Leg" || tag == "Chest" || tag == "Head";
@@ -155,6 +165,59 @@ void ImpaleArrow::OnTriggerEnter(Collider* other) {
   PlaySound("ArrowWallHit");
   shooting = false;
   if (Rigidbody* rb = body()) rb->isKinematic = true;
+  SlidePartsUp(StickAtSurface(other));
+}
+
+// A step carries the arrow speed/50 m, so the trigger meets the wall up to
+// that deep: back the arrow up to where its front met the surface, which
+// leaves the shaft out of the wall. Returns the cosine between the arrow and
+// the wall's normal (1 when the surface is not found on the arrow's line).
+float ImpaleArrow::StickAtSurface(Collider* wallCollider) {
+  const auto* box = GetComponent<BoxCollider>();
+  if (!box) return 1.0f;
+  const float front = box->center.z + 0.5f * box->size.z;
+  Transform* t = transform();
+  const Vector3 along = t->forward();
+  const float step = speed * world().time().fixedDeltaTime;
+  const Vector3 from = t->position() - along * step;
+  for (const RaycastHit& hit :
+       PhysicsWorld::Of(world()).RaycastAll(from, along, step + front + 0.5f, ~0u)) {
+    if (hit.collider != wallCollider) continue;
+    const float depth = glm::dot(t->position() + along * front - hit.point, along);
+    if (depth > kStickDepth && depth < step + front)
+      t->SetPosition(t->position() - along * (depth - kStickDepth));
+    return std::max(0.3f, std::abs(glm::dot(hit.normal, along)));
+  }
+  return 1.0f;
+}
+
+// A stopped arrow's parts slide up its shaft to the wall, first the one
+// nearest the wall, each behind the last; a part with no room left on the
+// shaft stays where it rode. Each now hangs from the shaft a little above its
+// middle, so the parts hang below the arrow side by side and leave its shaft
+// and flights in sight.
+void ImpaleArrow::SlidePartsUp(float wallCos) {
+  const auto* box = GetComponent<BoxCollider>();
+  if (!box) return;
+  std::vector<std::pair<ConfigurableJoint*, Bodypart*>> parts;
+  for (ConfigurableJoint* j : Grabbing::HeldBy(world(), body()))
+    if (auto* bp = j->gameObject()->GetComponent<Bodypart>()) parts.emplace_back(j, bp);
+  std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) {
+    return a.first->connectedAnchor.z > b.first->connectedAnchor.z;
+  });
+  float room = box->center.z + 0.5f * box->size.z - kStickDepth - kWallGap;
+  bool first = true;
+  for (const auto& [joint, part] : parts) {
+    const float radius = part->ShaftRadius();
+    const float place = room - (first ? radius / wallCos : radius);
+    first = false;
+    Vector3 anchor = joint->connectedAnchor;
+    if (place > anchor.z) anchor.z = place;
+    joint->connectedAnchor = anchor;
+    const Vector3 hold = part->ShaftCentre() + Vector3(0.0f, kHangAbove * radius, 0.0f);
+    joint->anchor = part->transform()->InverseTransformPoint(hold);
+    room = anchor.z - radius - kPartGap;
+  }
 }
 
 }  // namespace sk

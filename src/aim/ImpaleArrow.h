@@ -53,6 +53,8 @@ class ImpaleArrow : public Arrow {
  private:
   void CutBodypart(Collider* other);
   void HitEffects(bool head);
+  float StickAtSurface(Collider* wallCollider);
+  void SlidePartsUp(float wallCos);
 };
 
 }  // namespace sk

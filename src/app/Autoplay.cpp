@@ -353,7 +353,7 @@ void Autoplay::StartShot() {
     return;
   }
   current_ = 0;
-  pressPoint_ = Vector3(screen.x, screen.y, 0.0f);
+  pressPoint_ = AutoplayExplosive::PressPoint(*world_, screen);
   Pointer()->Press(pressPoint_);
   holdFrames_ = 0;
   unseenFrames_ = 0;
@@ -480,10 +480,7 @@ void Autoplay::CountCuts() {
 }
 
 Vector3 Autoplay::PointerFor(const Vector3& screen) const {
-  const CrosshairMovement2* cm = world_->FindObjectOfType<CrosshairMovement2>();
-  const float ratio = cm && std::abs(cm->speedRatio) > 1e-3f ? cm->speedRatio : 1.0f;
-  return Vector3(pressPoint_.x + (screen.x - pressPoint_.x) / ratio,
-                 pressPoint_.y + (screen.y - pressPoint_.y) / ratio, 0.0f);
+  return AutoplayExplosive::PointerFor(*world_, pressPoint_, screen);
 }
 
 bool Autoplay::ArrowInFlight() const {

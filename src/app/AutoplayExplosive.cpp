@@ -1,8 +1,10 @@
 #include "app/AutoplayExplosive.h"
 
+#include <cmath>
 #include <vector>
 
 #include "aim/ArrowsManager.h"
+#include "aim/CrosshairMovement2.h"
 #include "aim/CrosshairRaycast.h"
 #include "enemies/BossEnemy.h"
 #include "enemies/Enemy.h"
@@ -17,6 +19,7 @@
 #include "platform/math/Vector.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/ui/UiEventSystem.h"
 #include "props/ExplosiveBarrelScript.h"
 
 namespace sk {
@@ -116,10 +119,25 @@ bool AutoplayExplosive::PickTarget(World& world, Vector3& screen) {
   return nearest && aim.Sees(BodyPoint(nearest), screen);
 }
 
+Vector3 AutoplayExplosive::PressPoint(World& world, const Vector3& target) {
+  const auto* ui = world.GetSystem<UiEventSystem>();
+  if (!ui || !ui->PressIsOnInterface(target.x, target.y)) return Vector3(target.x, target.y, 0.0f);
+  return Vector3(0.5f * static_cast<float>(Screen::width()),
+                 0.5f * static_cast<float>(Screen::height()), 0.0f);
+}
+
+Vector3 AutoplayExplosive::PointerFor(World& world, const Vector3& press, const Vector3& target) {
+  const auto* cm = world.FindObjectOfType<CrosshairMovement2>();
+  const float ratio = cm && std::abs(cm->speedRatio) > 1e-3f ? cm->speedRatio : 1.0f;
+  return Vector3(press.x + (target.x - press.x) / ratio, press.y + (target.y - press.y) / ratio,
+                 0.0f);
+}
+
 bool AutoplayExplosive::Begin(World& world, ScriptedInput& pointer) {
   if (!PickTarget(world, at_)) return false;
   at_.z = 0.0f;
-  pointer.Press(at_);
+  press_ = PressPoint(world, at_);
+  pointer.Press(press_);
   frames_ = 0;
   return true;
 }
@@ -127,7 +145,7 @@ bool AutoplayExplosive::Begin(World& world, ScriptedInput& pointer) {
 AutoplayExplosive::Step AutoplayExplosive::Hold(World& world, ScriptedInput& pointer) {
   if (frames_ < 0) return Step::Holding;
   if (++frames_ <= kHoldFrames) {
-    pointer.MoveTo(at_);
+    pointer.MoveTo(PointerFor(world, press_, at_));
     return Step::Holding;
   }
   pointer.Release();

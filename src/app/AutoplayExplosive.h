@@ -24,6 +24,14 @@ class AutoplayExplosive {
   /// The screen point of the next blast, and whether anything is worth one.
   static bool PickTarget(World& world, Vector3& screen);
 
+  /// Where to press to aim at target: on it, or at the screen's centre when
+  /// the interface takes presses there (the banner), a drag then carries the
+  /// crosshair onto it.
+  static Vector3 PressPoint(World& world, const Vector3& target);
+  /// The pointer position that puts the crosshair on target in a drag that
+  /// started at press (the crosshair moves speedRatio times the pointer).
+  static Vector3 PointerFor(World& world, const Vector3& press, const Vector3& target);
+
   /// Presses on the picked target; false (nothing done) when there is none.
   bool Begin(World& world, ScriptedInput& pointer);
   enum class Step { Holding, Fired, Empty };
@@ -36,6 +44,7 @@ class AutoplayExplosive {
  private:
   int frames_ = -1;
   Vector3 at_{0.0f};
+  Vector3 press_{0.0f};
 };
 
 }  // namespace sk

@@ -1,10 +1,16 @@
 #include "enemies/Bodypart.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
 #include "enemies/Enemy.h"
 #include "enemies/Grabbing.h"
 #include "level/EnemyManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -18,6 +24,12 @@ namespace {
 bool IsStiffenedOnCut(const std::string& name) {
   return name == "ForeArm.L" || name == "ForeArm.R" || name == "Hand.L" || name == "Hand.R";
 }
+
+// Parts on one shaft keep this much air between them.
+constexpr float kShaftGap = 0.03f;
+// A hanging arm pulls its hold open by up to the default 0.1 m before the
+// joint is projected back; on a shaft that reads as a part off the arrow.
+constexpr float kShaftSlack = 0.01f;
 
 }  // namespace
 
@@ -143,6 +155,43 @@ void Bodypart::Dismember(Rigidbody* rb, int impaledCount, Transform* t,
   StartCoroutine(DismbeberCoroutine(Ref<Rigidbody>(rb), otherLeg, currentPlatformInstanceID));
 }
 
+Vector3 Bodypart::ShaftCentre() const {
+  const Collider* c = GetComponent<Collider>();
+  return c ? transform()->TransformPoint(c->center) : transform()->position();
+}
+
+float Bodypart::ShaftRadius() const {
+  const Collider* c = GetComponent<Collider>();
+  if (!c) return 0.0f;
+  const ColliderShape shape = c->shape();
+  if (shape.kind == ColliderShape::Kind::Box)
+    return 0.5f * std::max({shape.dims.x, shape.dims.y, shape.dims.z});
+  return shape.dims.x;
+}
+
+// The part is threaded on the arrow's line through its middle, where the
+// shaft passed through it, behind the parts already riding there. So it rides
+// on the shaft, and slides up it when the arrow sticks, instead of swinging a
+// metre away from the arrow's centre. Parts on one shaft never overlap, so
+// their contacts cannot jam them.
+void Bodypart::ThreadOnShaft(Rigidbody* own, Rigidbody* arrow) {
+  Transform* at = arrow->transform();
+  const Vector3 centre = ShaftCentre();
+  const float radius = ShaftRadius();
+  float z = glm::dot(centre - at->position(), at->forward());
+  std::vector<std::pair<float, float>> riding;  // (place on the shaft, radius)
+  for (ConfigurableJoint* j : Grabbing::HeldBy(world(), arrow))
+    if (auto* bp = j->gameObject()->GetComponent<Bodypart>(); bp && bp != this)
+      riding.emplace_back(j->connectedAnchor.z, bp->ShaftRadius());
+  std::sort(riding.begin(), riding.end(), [](auto& a, auto& b) { return a.first > b.first; });
+  for (const auto& [place, r] : riding)
+    if (std::abs(z - place) < radius + r + kShaftGap)
+      z = std::min(z, place - radius - r - kShaftGap);
+  ConfigurableJoint* hold = Grabbing::GrabRigidbody(
+      own, arrow, own->transform()->InverseTransformPoint(centre), Vector3(0.0f, 0.0f, z), true);
+  hold->projectionDistance = kShaftSlack;
+}
+
 void Bodypart::SetProjectionModeInChildren() {
   for (ConfigurableJoint* j : gameObject()->GetComponentsInChildren<ConfigurableJoint>()) {
     if (IsStiffenedOnCut(j->gameObject()->name)) {
@@ -169,8 +218,7 @@ Routine Bodypart::DismbeberCoroutine(Ref<Rigidbody> rb, Ref<Bodypart> /*otherLeg
   // The joint to the parent bone: taken before the grab adds a second one.
   Ref<ConfigurableJoint> joint = GetComponent<ConfigurableJoint>();
   SetProjectionModeInChildren();
-  if (auto* own = GetComponent<Rigidbody>(); own && rb)
-    Grabbing::GrabRigidbody(own, rb.Get(), true);
+  if (auto* own = GetComponent<Rigidbody>(); own && rb) ThreadOnShaft(own, rb.Get());
   co_await WaitForSeconds(0.1f);
 
   if (ConfigurableJoint* j = joint.Get()) world().Destroy(j);

@@ -9,6 +9,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/ObjectTemplate.h"
 #include "platform/core/Routine.h"
+#include "platform/math/Types.h"
 
 namespace sk {
 
@@ -62,6 +63,11 @@ class Bodypart : public Component {
   static int CountDecendants(Transform* t);
   /// The other upper leg this leg locked along, or null.
   Bodypart* OtherLeg() const { return otherLeg.Get(); }
+  /// Where the arrow's shaft meets this part: its collider's centre (world).
+  Vector3 ShaftCentre() const;
+  /// Half the part's thickness on a shaft: its collider's radius (a box: half
+  /// its largest side). 0 without a collider.
+  float ShaftRadius() const;
   /// The impaledCount this part was cut with (its place on the arrow), or -1
   /// while it has not been cut.
   int CutAt() const { return cutAt_; }
@@ -74,6 +80,7 @@ class Bodypart : public Component {
   void SetProjectionModeInChildren();
   Bodypart* SameTagChild() const;
   void AskPlatformForWinCheck(float currentPlatformInstanceID);
+  void ThreadOnShaft(Rigidbody* own, Rigidbody* arrow);
   Routine DismbeberCoroutine(Ref<Rigidbody> rb, Ref<Bodypart> otherLeg,
                              float currentPlatformInstanceID);
 

@@ -1,6 +1,7 @@
 #include "enemies/Grabbing.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/World.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -14,8 +15,21 @@ ConfigurableJoint* Grabbing::GrabRigidbody(Rigidbody* rb, Rigidbody* grabPoint, 
 
 ConfigurableJoint* Grabbing::GrabRigidbody(Rigidbody* rb, Rigidbody* grabPoint,
                                            const Vector3& anchorOffset, bool freeRotation) {
+  return GrabRigidbody(rb, grabPoint, anchorOffset, Vector3(0.0f), freeRotation);
+}
+
+ConfigurableJoint* Grabbing::GrabRigidbody(Rigidbody* rb, Rigidbody* grabPoint,
+                                           const Vector3& anchorOffset,
+                                           const Vector3& connectedAnchor, bool freeRotation) {
   auto* joint = rb->gameObject()->AddComponent<ConfigurableJoint>();
-  return MakeJointDefault(joint, freeRotation, Vector3(0.0f), anchorOffset, grabPoint);
+  return MakeJointDefault(joint, freeRotation, connectedAnchor, anchorOffset, grabPoint);
+}
+
+std::vector<ConfigurableJoint*> Grabbing::HeldBy(World& world, const Rigidbody* grabPoint) {
+  std::vector<ConfigurableJoint*> held;
+  for (ConfigurableJoint* j : world.FindObjectsOfType<ConfigurableJoint>())
+    if (grabPoint && j->connectedBody.Get() == grabPoint) held.push_back(j);
+  return held;
 }
 
 ConfigurableJoint* Grabbing::MakeJointDefault(ConfigurableJoint* j, bool freeRotation,

@@ -305,7 +305,8 @@ TEST_F(ImpalingArrow, ADestroyedTargetSendsTheArrowToTheWall) {
   EXPECT_EQ(a->targetIndex, 0);
   FlyUntilStuck(a);
   EXPECT_EQ(later->GetComponent<TestProp>()->interactions, 0);
-  EXPECT_NEAR(a->transform()->position().z, 20.0f, 0.6f);
+  // Its point (the trigger's front, 0.5 ahead) just inside the wall's face at 19.8.
+  EXPECT_NEAR(a->transform()->TransformPoint(Vector3(0, 0, 0.5f)).z, 19.84f, 0.05f);
 }
 
 TEST_F(ImpalingArrow, TheNearerWallInXIsChosenAndTiesKeepTheFirst) {

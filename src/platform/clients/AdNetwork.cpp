@@ -12,7 +12,8 @@ namespace sk {
 namespace {
 
 constexpr double kTimeEpsilon = 1e-9;
-// Banner strips are drawn at a fixed density: 320x50 becomes 640x100 pixels.
+// Banner strips are laid out like the game's screen layer, in units of the
+// 720x1280 reference screen scaled to the window: 320x50 becomes 640x100 units.
 constexpr float kPixelsPerDp = 2.0f;
 const Color kCardColor{0.06f, 0.06f, 0.09f, 0.97f};
 const Color kStripColor{0.12f, 0.12f, 0.16f, 0.95f};
@@ -307,7 +308,10 @@ void AdNetworkClient::BuildCard(World& world, const std::string& heading) {
   rt->anchorMin = {0.0f, 0.0f};
   rt->anchorMax = {1.0f, 1.0f};
   rt->sizeDelta = {0.0f, 0.0f};
-  root->AddComponent<CanvasGroup>()->alpha = 1.0f;
+  root->AddComponent<CanvasScaler>();  // the game's reference screen, 720x1280
+  auto* group = root->AddComponent<CanvasGroup>();
+  group->alpha = 1.0f;
+  group->blocksRaycasts = true;  // the game under the card takes no presses
   root->AddComponent<Image>()->color = kCardColor;
 
   GameObject* title = world.CreateGameObject("Title", root->transform());
@@ -339,6 +343,7 @@ GameObject* AdNetworkClient::BuildStrip(World& world, const std::shared_ptr<Ad>&
   const auto& banner = static_cast<const BannerView&>(*ad);
   GameObject* root = world.CreateGameObject("AdBanner");
   world.DontDestroyOnLoad(root);
+  root->AddComponent<CanvasScaler>();
   bool top = banner.position() == AdPosition::Top;
   Vector2 edge(0.5f, top ? 1.0f : 0.0f);
   AddRect(root, edge, edge, {0.0f, 0.0f},

@@ -67,7 +67,9 @@ Vector4 RectTransform::LayoutRect(const Vector2& canvas) const {
 }
 
 void RegisterUiComponents(ComponentRegistry& r) {
-  r.Add<CanvasGroup>("CanvasGroup").Field("alpha", &CanvasGroup::alpha);
+  r.Add<CanvasGroup>("CanvasGroup")
+      .Field("alpha", &CanvasGroup::alpha)
+      .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
   r.Add<CanvasScaler>("CanvasScaler")
       .Field("referenceResolution", &CanvasScaler::referenceResolution)
       .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);

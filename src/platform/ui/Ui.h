@@ -18,6 +18,9 @@ class CanvasGroup : public Component {
  public:
   /// 0 (invisible) .. 1 (opaque).
   float alpha = 1.0f;
+  /// While visible, its rect takes every press on it (a full-screen card):
+  /// presses there are the interface's, not the game's. See UiEventSystem.
+  bool blocksRaycasts = false;
   /// Product of the alphas of this group and every group above it.
   float EffectiveAlpha() const;
 };
@@ -104,7 +107,7 @@ class Text : public Component {
 /// The panels' buttons name the operation of a component to call.
 class Button : public Component {
  public:
-  /// Called on release over the button.
+  /// Called when a press that started on the button is released over it.
   std::function<void()> onClick;
   /// Content: the object and operation the button calls (wired by the game).
   Ref<GameObject> target;

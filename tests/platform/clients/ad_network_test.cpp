@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -321,6 +322,41 @@ TEST_F(AdNetwork, ForcedFailureHitsOnlyTheNextLoadOfItsFormat) {
   EXPECT_THAT(i.events, ElementsAre("loaded"));
   EXPECT_THAT(b1.events, ElementsAre("failed: No fill"));
   EXPECT_THAT(b2.events, ElementsAre("loaded"));
+}
+
+// The strip and the card are laid out on the game's 720x1280 reference screen
+// scaled to the window (geometric mean of the two ratios), so they keep their
+// share of a tall, a wide and a dense screen and stay inside it.
+TEST_F(AdNetwork, TheBannerAndTheCardScaleWithTheScreen) {
+  auto banner = ads.CreateBannerView("unit", AdSize::Banner(), AdPosition::Bottom);
+  banner->LoadAd(AdRequest{});
+  banner->Show();
+  auto card = ads.CreateInterstitialAd("unit");
+  card->LoadAd(AdRequest{});
+  world.Run(1.0f);
+  card->Show();
+  world.Frame(kFrame);
+  GameObject* strip = ads.BannerStrip(*banner);
+  ASSERT_NE(strip, nullptr);
+  ASSERT_TRUE(ads.cardShowing());
+  auto* close = ads.card()->GetComponentInChildren<Button>()->GetComponent<RectTransform>();
+  for (Vector2 screen : {Vector2(720, 1280), Vector2(591, 1280), Vector2(960, 1280),
+                         Vector2(1440, 2560), Vector2(1080, 2340)}) {
+    SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+    const float s = std::sqrt(screen.x / 720.0f * (screen.y / 1280.0f));
+    const Vector4 r = strip->GetComponent<RectTransform>()->ScreenRect(screen);
+    EXPECT_NEAR(r.z, 640.0f * s, 0.01f);
+    EXPECT_NEAR(r.w, 100.0f * s, 0.01f);
+    EXPECT_NEAR(r.x + r.z / 2, screen.x / 2, 0.01f) << "centred";
+    EXPECT_NEAR(r.y, 0.0f, 0.01f) << "on the bottom edge";
+    EXPECT_GE(r.x, 0.0f) << "inside the screen";
+    EXPECT_EQ(ads.card()->GetComponent<RectTransform>()->ScreenRect(screen),
+              Vector4(0, 0, screen.x, screen.y));
+    const Vector4 c = close->ScreenRect(screen);
+    EXPECT_NEAR(c.z, 200.0f * s, 0.01f);
+    EXPECT_NEAR(screen.x - (c.x + c.z), 32.0f * s, 0.01f) << "its margin scales too";
+    EXPECT_NEAR(screen.y - (c.y + c.w), 32.0f * s, 0.01f);
+  }
 }
 
 }  // namespace
