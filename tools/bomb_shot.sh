@@ -9,9 +9,9 @@
 # the drag crosses no other link on its way. With no window manager the window
 # sits at (0, 0), so X and screen pixels match. After the release the S key of
 # --dev mode takes a burst of shots (five or six a second under llvmpipe);
-# the break is the first with the bomb half off its hook and no fire yet (else the
-# run is made again), the blast the one richest in flame and smoke on the
-# ground. KEEP=1 keeps the burst to look at.
+# the break is the first with the bomb half off its hook and no fire yet
+# (else the run is made again), the blast the one richest in flame and smoke
+# on the ground. KEEP=1 keeps the burst to look at.
 set -u
 BUILD="$(realpath "${1:-build}")"
 OUT="$(realpath -m "${2:-docs}")"
@@ -121,7 +121,11 @@ pick() {
 S="$TMP/run/shots"
 for run in 1 2 3 4; do
   play
-  [ -f "$S/locked.png" ] || { echo "bomb_shot: no screenshot from the game; see $TMP/run/err" >&2; exit 1; }
+  if ! [ -f "$S/locked.png" ]; then
+    echo "bomb_shot: no screenshot from the game; its log ends:" >&2
+    tail -5 "$TMP/run/err" >&2
+    exit 1
+  fi
   pick
   status=$?
   [ "$status" -eq 2 ] || break
