@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The headless game repeats per seed: the per-level JSON lines of seeds 1 to 3
-# (the four shipped levels, and 20 s of the test level) equal the recorded ones,
+# (the first four shipped levels, and 20 s of the test level) equal the recorded ones,
 # so a change meant to make the game cheaper cannot change what it plays.
 # After a change that is meant to change play, record them again with
 #   bash tests/golden_lines.sh build/skewer build --record
