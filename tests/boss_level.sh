@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The boss level as the autoplay player meets it: the fifth level of a run is
-# the boss template and is won; over seeds 1 to 10 it is won at least 8 times;
+# the boss template and is won; over seeds 1 to 10 it is won as the fifth
+# ending at least 8 times;
 # a boss level whose content breaks its rules runs with a warning, no crash.
 set -u
 SKEWER="$1"
@@ -15,13 +16,21 @@ for seed in 1 2 3 4 5 6 7 8 9 10; do
   timeout 300 "$SKEWER" --headless --autoplay --levels 5 --seed "$seed" --data-dir "$dir" \
     >"$TMP/out$seed" 2>"$TMP/err$seed" || fail "seed $seed exited $?: $(tail -3 "$TMP/err$seed")"
   last="$(tail -1 "$TMP/out$seed")"
+  [ "$(wc -l <"$TMP/out$seed")" -eq 5 ] || fail "seed $seed: not five level endings"
+  # A lost level is played again, so the fifth ending is the boss level only
+  # when the four before it were won; otherwise it counts as no boss win.
   case "$last" in
-    *'"level":4,"template":4,"templateName":"Boss Fortress"'*) ;;
-    *) fail "seed $seed: the fifth level is not the boss template: $last" ;;
+    *'"level":4,"template":4,"templateName":"Boss Fortress"'*)
+      case "$last" in *'"result":"won"'*) wins=$((wins + 1)) ;; esac ;;
+    *'"templateName":"Boss Fortress"'*) fail "seed $seed: the boss template at the wrong level: $last" ;;
+    *) grep -q '"result":"lost"' "$TMP/out$seed" ||
+         fail "seed $seed: the fifth level is not the boss template though nothing was lost: $last" ;;
   esac
-  case "$last" in *'"result":"won"'*) wins=$((wins + 1)) ;; esac
   if [ "$seed" = 2 ]; then
-    case "$last" in *'"result":"won"'*) ;; *) fail "seed 2 lost the boss level: $last" ;; esac
+    case "$last" in
+      *'"templateName":"Boss Fortress","result":"won"'*) ;;
+      *) fail "seed 2 did not win the boss level as its fifth: $last" ;;
+    esac
     grep -qx '\[info\] WIN' "$TMP/err$seed" || fail "seed 2: no WIN line from the boss platform"
   fi
 done

@@ -103,6 +103,8 @@ Transform* CrosshairRaycast::GetParentBodypart(GameObject* bodypart) {
     if (p->gameObject()->tag != t->gameObject()->tag) return t;
     t = p;
   }
+  // A cut part hangs on its arrow or lies loose at the scene root: no content fault.
+  if (const Bodypart* cut = t->gameObject()->GetComponent<Bodypart>(); cut && cut->taken) return t;
   Log::Warning("CrosshairRaycast on '" + gameObject()->name + "': every parent of '" +
                bodypart->name + "' up to the scene root is tagged \"" + bodypart->tag +
                "\"; taking '" + t->gameObject()->name + "' as the body part");

@@ -12,6 +12,8 @@
 #include "enemies/Bodypart.h"
 #include "enemies/Enemy.h"
 #include "level/GameManager.h"
+#include "level/Platform.h"
+#include "level/PlatformManager.h"
 #include "platform/camera/Camera.h"
 #include "platform/camera/Screen.h"
 #include "platform/clients/Clients.h"
@@ -245,6 +247,15 @@ std::vector<Autoplay::Target> Autoplay::ChooseTargets() {
   };
   auto isHead = [](const Seen& s) { return s.root->CompareTag("Head"); };
 
+  // An enemy close to the lost wall ends the level unless it dies now: this
+  // shot takes heads, the closest enemy's first, before the mix has its say.
+  if (std::vector<const Seen*> urgent = UrgentHeads(roots); !urgent.empty()) {
+    ++report_.shotsByKind[static_cast<size_t>(ShotKind::Head)];
+    for (const Seen* s : urgent) add(*s);
+    if (out.size() > static_cast<size_t>(kMaxTargetsPerShot)) out.resize(kMaxTargetsPerShot);
+    return out;
+  }
+
   const ShotKind kind = DrawKind(!props.empty());
   ++report_.shotsByKind[static_cast<size_t>(kind)];
   switch (kind) {
@@ -342,6 +353,34 @@ std::vector<Autoplay::Target> Autoplay::ChooseTargets() {
     }
   }
   if (out.size() > static_cast<size_t>(kMaxTargetsPerShot)) out.resize(kMaxTargetsPerShot);
+  return out;
+}
+
+std::vector<const Autoplay::Seen*> Autoplay::UrgentHeads(
+    const std::vector<const Seen*>& roots) const {
+  GameManager* gm = world_->FindObjectOfType<GameManager>();
+  sk::PlatformManager* pm = gm ? gm->PlatformManager.Get() : nullptr;
+  Platform* platform = pm ? pm->CurrentPlatform() : nullptr;
+  const Transform* wall = platform ? platform->GetLostWall() : nullptr;
+  if (!wall) return {};
+  const Vector3 w = wall->position();
+  auto distance = [&w](const GameObject* enemy) {
+    const Vector3 p = enemy->transform()->position();
+    return std::hypot(p.x - w.x, p.z - w.z);
+  };
+  struct Candidate {
+    const Seen* head;
+    float distance;
+  };
+  std::vector<Candidate> heads;
+  for (const Seen* s : roots)
+    if (s->root->CompareTag("Head")) heads.push_back({s, distance(s->enemy)});
+  std::stable_sort(heads.begin(), heads.end(),
+                   [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
+  if (heads.empty() || heads.front().distance > kUrgentDistance) return {};
+  std::vector<const Seen*> out;
+  for (const Candidate& c : heads)
+    if (out.size() < static_cast<size_t>(kMaxTargetsPerShot)) out.push_back(c.head);
   return out;
 }
 

@@ -66,6 +66,9 @@ class Autoplay : public WorldSystem {
   static constexpr float kHoldMargin = 0.1f;
   /// Longest wait for a fired arrow to stick before aiming again, seconds.
   static constexpr float kArrowWait = 3.0f;
+  /// An enemy this close to the lost wall (metres, along the ground) makes
+  /// the next shot one at heads.
+  static constexpr float kUrgentDistance = 11.0f;
   /// A target out of sight this long is given up for the rest of the shot, seconds.
   static constexpr float kLostSightWait = 0.5f;
 
@@ -111,6 +114,9 @@ class Autoplay : public WorldSystem {
   /// targets in locking order. Empty when nothing can be aimed at now.
   std::vector<Target> ChooseTargets();
   ShotKind DrawKind(bool propsSeen);
+  /// When an enemy whose head shows walks within kUrgentDistance of the lost
+  /// wall: the visible heads (one per enemy), closest to the wall first.
+  std::vector<const Seen*> UrgentHeads(const std::vector<const Seen*>& roots) const;
   /// Every visible, lockable body-part bone of an active enemy, nearest first.
   std::vector<Seen> VisibleParts() const;
   /// Visible "Link" and "Barrel" colliders whose prop is not locked yet.

@@ -102,7 +102,7 @@ bool PrepareRun(const Options& options, RunSetup& setup) {
   // Everything is checked before the first frame: content refused later would
   // only be logged, and the run would play an empty scene.
   std::string refused;
-  if (!setup.library->CheckAll(refused)) {
+  if (!setup.library->CheckLoads(refused)) {
     std::fprintf(stderr, "skewer: content: %s\n", refused.c_str());
     return false;
   }

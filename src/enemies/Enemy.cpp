@@ -3,6 +3,7 @@
 #include "enemies/Bodypart.h"
 #include "enemies/EnemyHealth.h"
 #include "enemies/EnemyMove.h"
+#include "level/Platform.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
@@ -31,6 +32,20 @@ void Enemy::Start() {
   if (Animator* a = anim.Get()) a->Play(0, -1, world().random().value());
   meshObj = character;
   FireTrigger("idle");
+}
+
+void Enemy::Update() {
+  if (!active) return;
+  Transform* root = transform();
+  // The hips: root child 1 (the ragdoll), its child 0.
+  if (root->childCount() < 2 || root->GetChild(1)->childCount() < 1) return;
+  const Transform* hips = root->GetChild(1)->GetChild(0);
+  if (hips->position().y > root->position().y - kFallenDepth) return;
+  DropDead();
+  if (active) return;  // a boss with health left: the next frame takes another
+  Transform* parent = root->parent();
+  if (auto* platform = parent ? parent->gameObject()->GetComponent<Platform>() : nullptr)
+    platform->DelayedCheckWin(0.0f);
 }
 
 void Enemy::Activate() {

@@ -59,6 +59,12 @@ class Enemy : public Component {
   /// Idle from a random point of its clip; captures meshObj (root child 2).
   void Start() override;
 
+  /// A body that has fallen far below its walker (off a platform's edge, blown
+  /// through the ground) can never reach the lost wall nor be shot: it is down.
+  void Update() override;
+  /// How far below the enemy root the hips may sink before the body counts as fallen.
+  static constexpr float kFallenDepth = 5.0f;
+
   /// Active, and "walk" fired after a random 0..1 s.
   void Activate();
   /// Offers bp (a part of this enemy) the lock. True when bp was locked; a

@@ -257,6 +257,15 @@ TEST_F(TargetLocking, TheLimbRootIsTheTopOfTheRunOfSameTaggedBones) {
   chest->tag = "Arm";  // every ancestor up to the scene root carries the tag
   EXPECT_EQ(ray->GetParentBodypart(lower), chest->transform());
   EXPECT_EQ(Log::CountContaining("[warning] CrosshairRaycast on 'Crosshair'"), 1);
+
+  // A cut limb lies loose at the scene root: found without a word.
+  GameObject* loose = world.CreateGameObject("Arm.R");
+  loose->tag = "Arm";
+  GameObject* hand = world.CreateGameObject("Hand.R", loose->transform());
+  hand->tag = "Arm";
+  loose->AddComponent<Bodypart>()->taken = true;
+  EXPECT_EQ(ray->GetParentBodypart(hand), loose->transform());
+  EXPECT_EQ(Log::CountContaining("[warning] CrosshairRaycast on 'Crosshair'"), 1);
 }
 
 }  // namespace

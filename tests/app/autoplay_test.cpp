@@ -108,21 +108,39 @@ class AutoplayRun {
   long clicks = 0;
 };
 
-TEST(Autoplay, PlaysEachOfTheFourLevelsOnceWinsAndAdvancesTheSave) {
-  AutoplayRun run(1, 4);
+// The level templates of the shipped scene, in its order.
+std::vector<std::string> SceneLevelNames() {
+  Log::SetQuiet(true);
+  World world;
+  std::string error;
+  EXPECT_TRUE(Content().LoadScene(world, 0, error)) << error;
+  Log::SetQuiet(false);
+  std::vector<std::string> names;
+  if (const GameManager* gm = world.FindObjectOfType<GameManager>())
+    for (const TemplateRef& t : gm->levels) names.push_back(t ? t->name() : "");
+  return names;
+}
+
+TEST(Autoplay, PlaysEachLevelOfTheSceneOnceWinsAndAdvancesTheSave) {
+  const std::vector<std::string> names = SceneLevelNames();
+  ASSERT_GE(names.size(), 2u);
+  const int count = static_cast<int>(names.size());
+  AutoplayRun run(1, count);
   EXPECT_EQ(run.stop, HeadlessRunner::StopReason::Levels);
-  ASSERT_EQ(run.endings.size(), 4u);
+  ASSERT_EQ(run.endings.size(), names.size());
   std::set<int> templates;
+  std::vector<std::string> starts;
   int wins = 0, coins = 0, level = 0;
   for (const auto& [r, saved] : run.endings) {
     SCOPED_TRACE(r.level);
     EXPECT_EQ(r.level, level);
-    EXPECT_EQ(r.templateIndex, r.level % 4);
-    EXPECT_FALSE(r.templateName.empty());
-    EXPECT_EQ(r.templateName.find("Boss"), std::string::npos);
+    EXPECT_EQ(r.templateIndex, r.level % count);
+    EXPECT_EQ(r.templateName, names[static_cast<size_t>(r.templateIndex)]);
     templates.insert(r.templateIndex);
     EXPECT_GE(r.shots, r.won ? 1 : 0);
     EXPECT_GT(r.simSeconds, 0.0);
+    if (starts.empty() || starts.back() != "LEVEL_START_" + std::to_string(r.level))
+      starts.push_back("LEVEL_START_" + std::to_string(r.level));
     if (r.won) {
       ++wins;
       ++level;
@@ -133,13 +151,13 @@ TEST(Autoplay, PlaysEachOfTheFourLevelsOnceWinsAndAdvancesTheSave) {
     EXPECT_EQ(saved.currentLevel, level) << "the save file moves on with each win";
     EXPECT_EQ(saved.coins, coins);
   }
-  EXPECT_EQ(templates.size(), 4u);
-  EXPECT_GE(wins, 3);
-  EXPECT_EQ(run.Events(), (std::vector<std::string>{"LEVEL_START_0", "LEVEL_START_1",
-                                                    "LEVEL_START_2", "LEVEL_START_3"}));
+  // This seed wins every level: each template once, in the scene's order.
+  EXPECT_EQ(templates.size(), names.size());
+  EXPECT_EQ(wins, count);
+  EXPECT_EQ(run.Events(), starts);
   // Every level but the last was left through its panel's button, pressed with
   // the pointer; the ad cards shown after wins were closed the same way.
-  EXPECT_EQ(run.clicks, 3 + Log::CountContaining("HandleAdClosed"));
+  EXPECT_EQ(run.clicks, count - 1 + Log::CountContaining("HandleAdClosed"));
   EXPECT_EQ(Log::CountContaining("HandleAdClosed"), Log::CountContaining("HandleAdOpened"));
   EXPECT_EQ(Log::CountContaining("[warning]"), 0);
 }
@@ -183,22 +201,34 @@ TEST(Autoplay, StateHashFollowsEveryBodyToTheMillimetre) {
 }
 
 TEST(Autoplay, AimsAtEveryKindOfTargetAndCutsLimbsAsWellAsHeads) {
-  AutoplayRun run(3, 4);
-  ASSERT_EQ(run.endings.size(), 4u);
+  const size_t count = SceneLevelNames().size();
+  AutoplayRun run(3, static_cast<int>(count));
+  ASSERT_EQ(run.endings.size(), count);
   std::array<int, 7> kinds{};
-  int heads = 0, parts = 0;
+  int heads = 0, parts = 0, lost = 0;
   for (const auto& e : run.endings) {
     for (size_t k = 0; k < kinds.size(); ++k) kinds[k] += e.report.shotsByKind[k];
     heads += e.report.headsCut;
     parts += e.report.partsCut;
+    lost += e.report.won ? 0 : 1;
     EXPECT_LE(e.report.headsCut, e.report.partsCut);
   }
   using K = Autoplay::ShotKind;
-  for (K k : {K::Head, K::Limb, K::LegPair, K::PartsOfOneEnemy, K::PartsOfSeveralEnemies, K::Miss})
+  for (K k : {K::Head, K::Limb, K::LegPair, K::PartsOfOneEnemy, K::PartsOfSeveralEnemies, K::Prop,
+              K::Miss})
     EXPECT_GT(kinds[static_cast<size_t>(k)], 0) << "shot kind " << static_cast<int>(k);
-  EXPECT_EQ(kinds[static_cast<size_t>(K::Prop)], 0) << "no level here has a link or barrel";
   EXPECT_GT(heads, 0);
   EXPECT_GT(parts - heads, 2) << "limbs and chests were cut too";
+  EXPECT_LT(lost, static_cast<int>(count) / 2) << "most levels are won";
+
+  // A level without a link or barrel: no shot is drawn at a prop.
+  std::string error;
+  TemplateRef plain = Content().LoadTemplate("templates/levels/level_1.json", error);
+  ASSERT_TRUE(plain) << error;
+  AutoplayRun bare(3, 1, {plain});
+  ASSERT_EQ(bare.endings.size(), 1u);
+  EXPECT_GT(bare.endings[0].report.shotsByKind[static_cast<size_t>(K::Head)], 0);
+  EXPECT_EQ(bare.endings[0].report.shotsByKind[static_cast<size_t>(K::Prop)], 0);
 }
 
 TEST(Autoplay, FiresOnTheTestLevel) {

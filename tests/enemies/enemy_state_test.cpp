@@ -13,6 +13,7 @@
 #include "level/EnemyManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/ragdoll/Puppet.h"
 
 using namespace sk;
@@ -192,4 +193,34 @@ TEST(EnemyState, StayPutStopsAndIdlesButStaysLockable) {
   EXPECT_TRUE(e.anim->IsTriggerSet("idle"));
   EXPECT_TRUE(e.enemy->active);
   EXPECT_TRUE(e.Part("Arm.L")->EnemyLock(RaycastHit{}));
+}
+
+TEST(EnemyState, ABodyFallenFarBelowItsWalkerIsDown) {
+  EnemyRig rig;
+  // Beyond the floor's edge (it spans x -20..20): held up only by its puppet's pins.
+  EnemyHandle fallen = rig.AddEnemy(Vector3(-25, 0, 5));
+  EnemyHandle standing = rig.AddEnemy(Vector3(1, 0, 5));
+  rig.Frames(1);
+  rig.platform->Activate();
+  rig.Frames(30);
+  ASSERT_TRUE(fallen.enemy->active);
+  ASSERT_TRUE(standing.enemy->active);
+
+  // Gone limp, the ragdoll drops away while its walker stays up.
+  fallen.puppet->pinWeight = 0.0f;
+  const Transform* hips = fallen.root->transform()->GetChild(1)->GetChild(0);
+  int frames = 0;
+  while (fallen.enemy->active && frames < 180) {
+    rig.Frames(1);
+    ++frames;
+  }
+  EXPECT_FALSE(fallen.enemy->active);
+  EXPECT_LT(hips->position().y, fallen.root->transform()->position().y - Enemy::kFallenDepth);
+  EXPECT_GT(hips->position().y, fallen.root->transform()->position().y - Enemy::kFallenDepth - 1.0f)
+      << "down as soon as it has fallen that far";
+  EXPECT_FALSE(fallen.move->active);
+  EXPECT_EQ(fallen.puppet->state(), PuppetState::Frozen);
+  EXPECT_TRUE(standing.enemy->active) << "a body on its feet walks on";
+  rig.Frames(60);
+  EXPECT_TRUE(standing.enemy->active);
 }

@@ -48,6 +48,21 @@ json& Child(json& node, const std::string& name) {
   return node;
 }
 
+// Where the player (and with it the quiver) sits in the shipped scene's object list.
+int PlayerIndex() {
+  const json scene =
+      json::parse(std::ifstream(sk::ContentLibrary::FindRoot() + "/scenes/game.json"));
+  const json& objects = scene.at("objects");
+  for (size_t i = 0; i < objects.size(); ++i)
+    if (objects[i].value("name", "") == "Player") return static_cast<int>(i);
+  ADD_FAILURE() << "the scene has no Player";
+  return 0;
+}
+
+json& Quiver(json& scene) {
+  return scene["objects"][static_cast<size_t>(PlayerIndex())]["components"][1];
+}
+
 struct RuleCase {
   const char* what;
   const char* file;
@@ -56,6 +71,8 @@ struct RuleCase {
 };
 
 TEST(BossContentRules, CheckContentNamesFileAndFieldAndARunWarnsOnce) {
+  const std::string quiver = "scenes/game.json: /objects/" + std::to_string(PlayerIndex()) +
+                             "/components/1/explosiveArrowPrefab: expected ";
   const RuleCase cases[] = {
       {"boss platform with BEI but no BEIBehind", kBoss,
        [](json& d) { Child(d, "BossPlatform")["components"][0].erase("BEIBehind"); },
@@ -77,16 +94,12 @@ TEST(BossContentRules, CheckContentNamesFileAndFieldAndARunWarnsOnce) {
            ": /children/1/children/17/components/0/enemyPrefab: expected a template whose root "
            "carries Enemy and EnemyMove (\"Brick\" does not)"},
       {"boss level with no explosive arrow template", "scenes/game.json",
-       [](json& d) { d["objects"][6]["components"][1].erase("explosiveArrowPrefab"); },
-       "scenes/game.json: /objects/6/components/1/explosiveArrowPrefab: expected an explosive "
-       "arrow template: the level list holds the boss level \"Boss Fortress\""},
+       [](json& d) { Quiver(d).erase("explosiveArrowPrefab"); },
+       quiver + "an explosive arrow template: the level list holds the boss level \"Boss "
+                "Fortress\""},
       {"explosive arrow template that holds the impaling arrow", "scenes/game.json",
-       [](json& d) {
-         d["objects"][6]["components"][1]["explosiveArrowPrefab"] =
-             "templates/arrows/impale_arrow.json";
-       },
-       "scenes/game.json: /objects/6/components/1/explosiveArrowPrefab: expected a template whose "
-       "root carries ExplosiveArrow (\"ImpaleArrow\" does not)"},
+       [](json& d) { Quiver(d)["explosiveArrowPrefab"] = "templates/arrows/impale_arrow.json"; },
+       quiver + "a template whose root carries ExplosiveArrow (\"ImpaleArrow\" does not)"},
   };
   sk::Log::SetQuiet(true);
   for (const RuleCase& c : cases) {

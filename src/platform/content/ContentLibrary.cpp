@@ -353,6 +353,8 @@ bool ContentLibrary::CheckAll(std::string& error) {
   return ok;
 }
 
+bool ContentLibrary::CheckLoads(std::string& error) { return CheckEverything(error); }
+
 bool ContentLibrary::CheckEverything(std::string& error) {
   if (!LoadProject(error)) return false;
   std::set<std::string> sceneFiles(scenes_.begin(), scenes_.end());

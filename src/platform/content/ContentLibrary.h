@@ -109,6 +109,9 @@ class ContentLibrary {
   /// a broken cross-field rule of a component fails it too.
   /// False with the first problem in error.
   bool CheckAll(std::string& error);
+  /// The same validation for a run: false only for content a load refuses; a
+  /// broken cross-field rule is logged once as a warning and the run plays on.
+  bool CheckLoads(std::string& error);
   /// Broken cross-field rules found so far (ComponentTypeInfo::check), one
   /// message each. Outside CheckAll a load that finds one still succeeds and
   /// logs it as a warning: the game runs on with what the content gives.
