@@ -395,8 +395,13 @@ void PhysicsWorldImpl::WriteBack() {
   for (int bi : writeOrder) {
     BodySlot& b = bodies[bi];
     if (!b.rb || !b.inWorld) continue;
-    b.seenVersion = b.rb->transform()->poseVersion();
+    const uint64_t v = b.rb->transform()->poseVersion();
+    const bool moved = v != b.seenVersion;
+    b.seenVersion = v;
     b.movedThisStep = false;
+    // The sync took its colliders' versions this step; nothing under an
+    // unmoved body has moved since (only bodies are written in between).
+    if (!moved) continue;
     for (int ci : b.solids)
       colliders[ci].seenVersion = colliders[ci].collider->transform()->poseVersion();
     for (int ci : b.triggers)
