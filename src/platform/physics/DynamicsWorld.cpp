@@ -27,8 +27,8 @@ void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
     const int slot = body->getUserIndex();
     // Damping leaves a zero velocity zero, and the pose predicted from a
     // zero velocity depends on the pose and the step alone.
-    const bool still = slot >= 0 && Zero(body->getLinearVelocity()) &&
-                       Zero(body->getAngularVelocity());
+    const bool still =
+        slot >= 0 && Zero(body->getLinearVelocity()) && Zero(body->getAngularVelocity());
     if (still && static_cast<size_t>(slot) < last_.size()) {
       const Prediction& p = last_[static_cast<size_t>(slot)];
       if (p.body == body && p.dt == timeStep && SameBits(p.from, body->getWorldTransform()) &&

@@ -181,6 +181,8 @@ struct PhysicsWorldImpl {
   std::vector<int> freeJoints;
   std::vector<int> writeOrder;
   std::vector<ContactPair> pairs, found, next;
+  std::vector<ContactPair> lastFound;  // found before sorting, as the last diff saw it
+  bool pairsEdited = false;            // pairs changed outside the diff since
   std::vector<PhysicsEvent> queue;
   std::deque<std::vector<PhysicsEvent>> delivering;  // per nesting level
   std::deque<std::vector<Component*>> receivers;
