@@ -218,7 +218,8 @@ struct PhysicsWorldImpl {
   void PlaceAttachedTriggers();
   void WriteBack();
   void ResortOrder();
-  void ApplyBodySettings(BodySlot& b);
+  /// dt: the fixed step (taken once per sync rather than per body).
+  void ApplyBodySettings(BodySlot& b, float dt);
   void ApplyMass(BodySlot& b);
   void ApplySleepThresholds(BodySlot& b);
   void AddBodyToWorld(BodySlot& b);

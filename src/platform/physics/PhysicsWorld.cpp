@@ -105,7 +105,7 @@ int PhysicsWorldImpl::AddBody(Rigidbody* rb) {
   b.body->setUserIndex(slot);
   b.body->setUserIndex2(kKindBody);
   b.seenVersion = rb->transform()->poseVersion();
-  ApplyBodySettings(b);
+  ApplyBodySettings(b, FixedDt());
   hierarchyDirty = true;
   orderDirty = true;
   needsSync = true;
