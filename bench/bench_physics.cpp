@@ -221,8 +221,11 @@ BENCHMARK(BM_AdapterFrame)->Arg(12)->Unit(benchmark::kMicrosecond);
 
 constexpr int kEnemyWarmupFrames = 100;
 
+// 3 m apart: at 2 m, falling frozen enemies landed on their neighbours, and
+// touching puppets that settle at different times wake each other for ever
+// (Bullet wakes the whole island), so three of twelve never came to rest.
 sk::Vector3 EnemyPlace(int i) {
-  return sk::Vector3(2.0f * static_cast<float>(i % 4), 0.0f, 2.0f * static_cast<float>(i / 4));
+  return sk::Vector3(3.0f * static_cast<float>(i % 4), 0.0f, 3.0f * static_cast<float>(i / 4));
 }
 
 btVector3 Bt(const sk::Vector3& v) { return btVector3(v.x, v.y, v.z); }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
 
 #include "platform/physics/PhysicsInternal.h"
 
@@ -84,9 +87,20 @@ void ConfigurableJoint::ApplySettings(btTypedConstraint& constraint, const Joint
   }
 }
 
+// Every member is four bytes wide but the bool at the end: no padding before
+// it, so equal bytes mean equal settings and the usual case (nothing changed)
+// costs one memcmp.
+static_assert(std::is_standard_layout_v<ConfigurableJointSettings> &&
+              std::is_trivially_copyable_v<ConfigurableJointSettings>);
+constexpr size_t kSettingsBytes =
+    offsetof(ConfigurableJointSettings, configuredInWorldSpace) + sizeof(bool);
+
 bool ConfigurableJoint::SettingsChanged() {
   const ConfigurableJointSettings& now = *this;
-  if (appliedOnce_ && now == applied_) return false;
+  if (appliedOnce_ && (std::memcmp(static_cast<const void*>(&now),
+                                   static_cast<const void*>(&applied_), kSettingsBytes) == 0 ||
+                       now == applied_))
+    return false;
   applied_ = now;
   appliedOnce_ = true;
   return true;

@@ -1,6 +1,7 @@
 // Trigger and contact pairs: found from Bullet's manifolds, diffed step to
 // step, delivered to the components of the objects involved.
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core/GameObject.h"
 #include "platform/physics/PhysicsInternal.h"
@@ -64,6 +65,18 @@ void PhysicsWorldImpl::UpdatePairs() {
       add(ColliderOf(o0, pt.m_index0), ColliderOf(o1, pt.m_index1), pt.getDistance());
     }
   }
+  // The same manifolds as last step against the pairs that step left: the
+  // diff below would keep every pair and queue nothing (the usual case once
+  // everything rests).
+  auto same = [](const ContactPair& x, const ContactPair& y) {
+    return x.key == y.key && x.trigger == y.trigger &&
+           std::memcmp(&x.distance, &y.distance, sizeof(float)) == 0;
+  };
+  if (!pairsEdited &&
+      std::equal(found.begin(), found.end(), lastFound.begin(), lastFound.end(), same))
+    return;
+  lastFound = found;
+  pairsEdited = false;
   std::sort(found.begin(), found.end(),
             [](const ContactPair& x, const ContactPair& y) { return x.key < y.key; });
   size_t w = 0;
@@ -114,6 +127,7 @@ void PhysicsWorldImpl::ExitPairs(int ci, bool destroyed) {
     if (!destroyed) QueueEvent(PhysicsEvent::Type::TriggerExit, ci, other);
   }
   if (!any) return;
+  pairsEdited = true;
   pairs.erase(std::remove_if(
                   pairs.begin(), pairs.end(),
                   [ci](const ContactPair& p) { return First(p.key) == ci || Second(p.key) == ci; }),

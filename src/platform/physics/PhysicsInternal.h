@@ -181,6 +181,8 @@ struct PhysicsWorldImpl {
   std::vector<int> freeJoints;
   std::vector<int> writeOrder;
   std::vector<ContactPair> pairs, found, next;
+  std::vector<ContactPair> lastFound;  // found before sorting, as the last diff saw it
+  bool pairsEdited = false;            // pairs changed outside the diff since
   std::vector<PhysicsEvent> queue;
   std::deque<std::vector<PhysicsEvent>> delivering;  // per nesting level
   std::deque<std::vector<Component*>> receivers;
@@ -216,7 +218,8 @@ struct PhysicsWorldImpl {
   void PlaceAttachedTriggers();
   void WriteBack();
   void ResortOrder();
-  void ApplyBodySettings(BodySlot& b);
+  /// dt: the fixed step (taken once per sync rather than per body).
+  void ApplyBodySettings(BodySlot& b, float dt);
   void ApplyMass(BodySlot& b);
   void ApplySleepThresholds(BodySlot& b);
   void AddBodyToWorld(BodySlot& b);

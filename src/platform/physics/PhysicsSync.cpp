@@ -123,10 +123,11 @@ void PhysicsWorldImpl::Sync() {
 // ---- bodies --------------------------------------------------------------------
 
 void PhysicsWorldImpl::SyncBodies() {
+  const float dt = FixedDt();
   for (int bi = 0; bi < static_cast<int>(bodies.size()); ++bi) {
     BodySlot& b = bodies[bi];
     if (!b.rb) continue;
-    ApplyBodySettings(b);
+    ApplyBodySettings(b, dt);
     b.wantSim = b.rb->gameObject()->activeInHierarchy();
     if (!b.wantSim && b.inWorld) RemoveBodyFromWorld(bi);
   }
@@ -134,7 +135,7 @@ void PhysicsWorldImpl::SyncBodies() {
 
 btRigidBody* PhysicsWorldImpl::Prepare(int slot) {
   if (slot < 0 || slot >= static_cast<int>(bodies.size()) || !bodies[slot].rb) return nullptr;
-  ApplyBodySettings(bodies[slot]);
+  ApplyBodySettings(bodies[slot], FixedDt());
   return bodies[slot].body.get();
 }
 
@@ -153,7 +154,7 @@ void PhysicsWorldImpl::ApplySleepThresholds(BodySlot& b) {
   b.body->setSleepingThresholds(std::sqrt(2.0f * e), std::sqrt(2.0f * e / k2));
 }
 
-void PhysicsWorldImpl::ApplyBodySettings(BodySlot& b) {
+void PhysicsWorldImpl::ApplyBodySettings(BodySlot& b, float dt) {
   const Rigidbody* rb = b.rb;
   BodySettings s;
   s.mass = rb->mass > 1e-4f ? rb->mass : 1e-4f;
@@ -163,7 +164,7 @@ void PhysicsWorldImpl::ApplyBodySettings(BodySlot& b) {
   s.isKinematic = rb->isKinematic;
   s.constraints = static_cast<uint32_t>(rb->constraints);
   s.sleepThreshold = rb->sleepThreshold;
-  s.dt = FixedDt();
+  s.dt = dt;
   if (b.appliedValid && s == b.applied) return;
   const bool first = !b.appliedValid;
   const bool kinematicChanged = first || s.isKinematic != b.applied.isKinematic;
@@ -395,8 +396,13 @@ void PhysicsWorldImpl::WriteBack() {
   for (int bi : writeOrder) {
     BodySlot& b = bodies[bi];
     if (!b.rb || !b.inWorld) continue;
-    b.seenVersion = b.rb->transform()->poseVersion();
+    const uint64_t v = b.rb->transform()->poseVersion();
+    const bool moved = v != b.seenVersion;
+    b.seenVersion = v;
     b.movedThisStep = false;
+    // The sync took its colliders' versions this step; nothing under an
+    // unmoved body has moved since (only bodies are written in between).
+    if (!moved) continue;
     for (int ci : b.solids)
       colliders[ci].seenVersion = colliders[ci].collider->transform()->poseVersion();
     for (int ci : b.triggers)

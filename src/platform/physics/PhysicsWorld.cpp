@@ -2,6 +2,7 @@
 
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/Rigidbody.h"
@@ -34,8 +35,8 @@ PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld* o) : owner(o) {
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   broadphase = std::make_unique<btDbvtBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-  dynamics = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
-                                                       solver.get(), config.get());
+  dynamics = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                             config.get());
   dynamics->setGravity(gravity);
   // Statics get their bounds refreshed when they move; the rest is active.
   dynamics->setForceUpdateAllAabbs(false);
@@ -104,7 +105,7 @@ int PhysicsWorldImpl::AddBody(Rigidbody* rb) {
   b.body->setUserIndex(slot);
   b.body->setUserIndex2(kKindBody);
   b.seenVersion = rb->transform()->poseVersion();
-  ApplyBodySettings(b);
+  ApplyBodySettings(b, FixedDt());
   hierarchyDirty = true;
   orderDirty = true;
   needsSync = true;

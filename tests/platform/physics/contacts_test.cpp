@@ -201,5 +201,43 @@ TEST(Collisions, FallingBodyHitsGroundOnceAndRests) {
   EXPECT_LT(glm::length(rb->velocity()), 0.05f);
 }
 
+// Once everything sleeps the pairs are carried over from step to step; a
+// collider replaced in place (its slot reused) or switched off and on must
+// still be heard once its body wakes. (A body asleep is not woken by it.)
+TEST(Collisions, ARestingSceneStillHearsItsChanges) {
+  PhysicsScene s;
+  GameObject* ground = s.Ground();
+  auto* groundLog = ground->AddComponent<Recorder>();
+  GameObject* zone = s.Object("zone", Vector3(3, 0.5f, 0));
+  s.Box(zone, Vector3(2, 2, 2), true);
+  auto* zoneLog = zone->AddComponent<Recorder>();
+  GameObject* box = s.Object("box", Vector3(0, 1, 0));
+  s.Box(box, Vector3(1, 1, 1));
+  Rigidbody* rb = s.Body(box);
+  rb->sleepThreshold = 0.005f;
+  GameObject* crate = s.Object("crate", Vector3(3, 0.25f, 0));
+  BoxCollider* crateBox = s.Box(crate, Vector3(0.5f, 0.5f, 0.5f));
+  Rigidbody* crateBody = s.Body(crate);
+  crateBody->sleepThreshold = 0.005f;
+  s.Run(4.0f);
+  ASSERT_TRUE(rb->IsSleeping());
+  ASSERT_TRUE(crateBody->IsSleeping());
+  EXPECT_EQ(groundLog->log, (Lines{"hit crate", "hit box"}));
+  EXPECT_EQ(zoneLog->log, Lines{"enter crate"});
+
+  s.world.Destroy(box->GetComponent<BoxCollider>());
+  s.Run(0.02f);
+  box->AddComponent<BoxCollider>()->size = Vector3(1, 1, 1);
+  crateBox->enabled = false;
+  s.Run(0.1f);
+  crateBox->enabled = true;
+  s.Run(0.02f);
+  rb->WakeUp();
+  crateBody->WakeUp();
+  s.Run(2.0f);
+  EXPECT_EQ(groundLog->log, (Lines{"hit crate", "hit box", "hit box", "hit crate"}));
+  EXPECT_EQ(zoneLog->log, (Lines{"enter crate", "exit crate", "enter crate"}));
+}
+
 }  // namespace
 }  // namespace sk::test
