@@ -1,14 +1,13 @@
 #include "app/Gallery.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
 #include "app/GameScenes.h"
 #include "app/GameSetup.h"
+#include "app/GameWindow.h"
 #include "app/Options.h"
-#include "app/WindowSize.h"
 #include "level/GameManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -38,20 +37,11 @@ int RunGallery(const Options& options, ContentLibrary& library, TemplateRef leve
     return Fail("cannot make the folder " + options.gallery +
                 (ec ? " (" + ec.message() + ")" : std::string()));
 
+  GameWindow opened;
   std::string error;
-  WindowSettings settings;
-  FitWindowToDisplay(settings.width, settings.height);
-  std::unique_ptr<Window> window = Window::Create(settings, error);
-  if (!window) return Fail("cannot open the game window: " + error);
-  const char* asked = std::getenv("SDL_VIDEODRIVER");
-  if (window->videoDriver() == "offscreen" && !(asked && std::string(asked) == "offscreen"))
-    return Fail(
-        "no display to open the game window on (SDL_VIDEODRIVER=offscreen renders "
-        "with no display)");
-  GlRendererSettings glSettings;
-  glSettings.esShaders = window->gles();
-  std::unique_ptr<GlRenderer> gl = GlRenderer::Create(glSettings, error);
-  if (!gl) return Fail("cannot draw in the game window: " + error);
+  if (!OpenGameWindow(options, opened, error)) return Fail(error);
+  std::unique_ptr<Window> window = std::move(opened.window);
+  std::unique_ptr<GlRenderer> gl = std::move(opened.gl);
 
   // Nobody plays and nobody listens: scripted input, the silent mix.
   Options quiet = options;

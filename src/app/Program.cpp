@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,11 +13,11 @@
 #include "app/Gallery.h"
 #include "app/GameScenes.h"
 #include "app/GameSetup.h"
+#include "app/GameWindow.h"
 #include "app/HeadlessRunner.h"
 #include "app/LevelEndings.h"
 #include "app/Options.h"
 #include "app/WindowRunner.h"
-#include "app/WindowSize.h"
 #include "level/LevelRules.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/core/DevEditor.h"
@@ -180,31 +179,12 @@ int RunGalleryWindow(const Options& options) {
 int RunWindow(const Options& options) {
   RunSetup setup;
   if (!PrepareRun(options, setup)) return 1;
-  std::string error;
-  WindowSettings settings;
-  if (options.windowWidth > 0) {
-    settings.width = options.windowWidth;
-    settings.height = options.windowHeight;
-  } else {
-    FitWindowToDisplay(settings.width, settings.height);
-  }
   // Declared before the world: the world's renderer frees GL objects in its context.
-  std::unique_ptr<Window> window = Window::Create(settings, error);
-  if (!window)
-    return Fail(
-        "cannot open the game window: " + error +
-        " (--headless runs without one; SDL_VIDEODRIVER=offscreen renders with no display)");
-  // SDL falls back to its offscreen driver when there is no display: a window
-  // nobody sees, running until killed. Only take it when asked for.
-  const char* asked = std::getenv("SDL_VIDEODRIVER");
-  if (window->videoDriver() == "offscreen" && !(asked && std::string(asked) == "offscreen"))
-    return Fail(
-        "no display to open the game window on (set DISPLAY; --headless runs without a "
-        "window; SDL_VIDEODRIVER=offscreen renders with no display)");
-  GlRendererSettings glSettings;
-  glSettings.esShaders = window->gles();
-  std::unique_ptr<GlRenderer> gl = GlRenderer::Create(glSettings, error);
-  if (!gl) return Fail("cannot draw in the game window: " + error);
+  GameWindow opened;
+  std::string error;
+  if (!OpenGameWindow(options, opened, error)) return Fail(error);
+  std::unique_ptr<Window> window = std::move(opened.window);
+  std::unique_ptr<GlRenderer> gl = std::move(opened.gl);
   const std::string context = GlRenderer::ContextDescription();
 
   World world;
