@@ -2,19 +2,8 @@
 # `skewer --gallery DIR`: one 720x1280 picture per level template of the game
 # scene, each played as its own level number, no two alike, and the save file
 # never touched.   bash tests/window_gallery.sh <path to skewer> <build dir>
-set -u
-SKEWER="$1"
-BUILD="${2:-$(dirname "$1")}"
-PNG="$BUILD/png_tool"
-TMP="$(mktemp -d)"
-trap 'rm -rf "$TMP"' EXIT
-export SDL_VIDEODRIVER=offscreen
-export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+# shellcheck source=lib/offscreen_run.sh
+source "$(dirname "$0")/lib/offscreen_run.sh"
 
 if ! "$SKEWER" --gallery "$TMP/g" --seed 1 --data-dir "$TMP/data" >"$TMP/out" 2>"$TMP/err"; then
   if grep -q "cannot open the game window\|cannot draw in the game window" "$TMP/err"; then

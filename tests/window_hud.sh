@@ -4,19 +4,8 @@
 # strip for a saved level, the coins counter, the transition cover fading out,
 # the panels hidden while a level is in play, and the win and lost panels.
 #   bash tests/window_hud.sh <path to skewer> <build dir>
-set -u
-SKEWER="$1"
-BUILD="${2:-$(dirname "$1")}"
-PNG="$BUILD/png_tool"
-TMP="$(mktemp -d)"
-trap 'rm -rf "$TMP"' EXIT
-export SDL_VIDEODRIVER=offscreen
-export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+# shellcheck source=lib/offscreen_run.sh
+source "$(dirname "$0")/lib/offscreen_run.sh"
 
 # shot NAME DATA_DIR SECONDS [options...]: writes $TMP/NAME.png, log in $TMP/NAME.err.
 shot() {

@@ -5,19 +5,8 @@
 # centre, the coins counter sits inside the top-right corner and the ad banner
 # keeps its share of the bottom edge.
 #   bash tests/window_layout.sh <path to skewer> <build dir>
-set -u
-SKEWER="$1"
-BUILD="${2:-$(dirname "$1")}"
-PNG="$BUILD/png_tool"
-TMP="$(mktemp -d)"
-trap 'rm -rf "$TMP"' EXIT
-export SDL_VIDEODRIVER=offscreen
-export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+# shellcheck source=lib/offscreen_run.sh
+source "$(dirname "$0")/lib/offscreen_run.sh"
 near() {  # near FILE X Y R G B TOL WHAT
   local got r g b
   got="$("$PNG" pixel "$1" "$2" "$3")" || { fail "$8: cannot read pixel ($2, $3)"; return; }
