@@ -32,6 +32,8 @@ void Enemy::Start() {
   if (Animator* a = anim.Get()) a->Play(0, -1, world().random().value());
   meshObj = character;
   FireTrigger("idle");
+  if (!active)
+    if (auto* puppet = gameObject()->GetComponentInChildren<Puppet>()) puppet->Park();
 }
 
 void Enemy::Update() {
@@ -50,6 +52,7 @@ void Enemy::Update() {
 
 void Enemy::Activate() {
   active = true;
+  if (auto* puppet = gameObject()->GetComponentInChildren<Puppet>()) puppet->Unpark();
   StartCoroutine(RandomDelayWalkTrigger());
 }
 

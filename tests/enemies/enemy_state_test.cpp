@@ -159,6 +159,20 @@ TEST(EnemyState, DropDeadMovesToDefaultStopsWalkingAndFreezesThePuppet) {
   EXPECT_EQ(e.root->transform()->position(), at);
 }
 
+TEST(EnemyState, WaitsParkedUntilItsPlatformActivatesOrItDrops) {
+  EnemyRig rig;
+  EnemyHandle waiting = rig.AddEnemy(Vector3(-1, 0, 5));
+  EnemyHandle dropped = rig.AddEnemy(Vector3(1, 0, 5));
+  rig.Frames(30);
+  for (const EnemyHandle* e : {&waiting, &dropped}) EXPECT_TRUE(e->puppet->parked());
+  dropped.enemy->DropDead();
+  EXPECT_FALSE(dropped.puppet->parked());
+  EXPECT_EQ(dropped.puppet->state(), PuppetState::Frozen);
+  rig.platform->Activate();
+  EXPECT_FALSE(waiting.puppet->parked());
+  EXPECT_EQ(waiting.puppet->state(), PuppetState::Alive);
+}
+
 TEST(EnemyState, ABossDropsOnlyWhenItsHealthRunsOut) {
   EnemyRig rig;
   EnemyHandle e = rig.AddEnemy(Vector3(0, 0, 5));

@@ -132,10 +132,57 @@ void Puppet::BuildMuscles() {
 
 void Puppet::SetState(PuppetState s) {
   if (s == state_) return;
+  Unpark();
   state_ = s;
   resting_ = false;
   restClock_ = settleClock_ = 0.0f;
   WakeBones();
+}
+
+void Puppet::Park() {
+  if (parked_ || state_ != PuppetState::Alive) return;
+  parked_ = true;
+  parkSettled_ = false;
+  parkTries_ = 0;
+}
+
+bool Puppet::HoldParked() {
+  if (BonesAsleep()) {
+    parkSettled_ = true;
+    return true;
+  }
+  // Asleep once, woken since: something touched or moved a bone. Until then the
+  // first steps may still wake them (bodies entering the world, placement).
+  if (parkSettled_ || ++parkTries_ > kParkTries) {
+    Unpark();
+    return false;
+  }
+  for (Muscle& m : muscles)
+    if (Rigidbody* rb = m.removed ? nullptr : m.rigidbody.Get()) rb->Sleep();
+  return true;
+}
+
+void Puppet::Unpark() {
+  if (!parked_) return;
+  parked_ = false;
+  for (int i : order_) {
+    Muscle& m = muscles[static_cast<size_t>(i)];
+    Transform* bone = m.removed ? nullptr : m.bone.Get();
+    Transform* target = m.target.Get();
+    if (!bone || !target) continue;
+    Vector3 p;
+    Quaternion r;
+    BonePoseFor(m, *target, p, r);
+    bone->SetPositionAndRotation(p, r);
+  }
+  WakeBones();
+}
+
+bool Puppet::BonesAsleep() const {
+  for (const Muscle& m : muscles)
+    if (const Rigidbody* rb = m.removed ? nullptr : m.rigidbody.Get())
+      if (!rb->isKinematic && !rb->IsSleeping()) return false;
+  return true;
 }
 
 void Puppet::WakeBones() {
@@ -235,7 +282,7 @@ void Puppet::WatchRest(float dt) {
 
 void Puppet::RestoreAnimatedPose() {
   restored_ = false;
-  if (state_ != PuppetState::Alive) return;
+  if (state_ != PuppetState::Alive || parked_) return;
   for (int i : order_) {
     const Muscle& m = muscles[static_cast<size_t>(i)];
     if (m.removed) continue;
@@ -246,6 +293,14 @@ void Puppet::RestoreAnimatedPose() {
 }
 
 void Puppet::ShowPhysicsPose() {
+  if (parked_) {
+    for (Muscle& m : muscles)
+      if (Transform* target = m.removed ? nullptr : m.target.Get()) {
+        m.animatedLocalPosition = target->localPosition();
+        m.animatedLocalRotation = target->localRotation();
+      }
+    return;
+  }
   const bool capture = restored_ && state_ == PuppetState::Alive;
   for (int i : order_) {
     Muscle& m = muscles[static_cast<size_t>(i)];
@@ -284,6 +339,7 @@ void Puppet::RemoveMuscleRecursive(int index, bool attachTarget, bool blockTarge
                  "; nothing removed");
     return;
   }
+  Unpark();
   // The muscle and every muscle below it still in the puppet, parents first.
   std::vector<char> going(muscles.size(), 0);
   std::vector<int> cut{index};

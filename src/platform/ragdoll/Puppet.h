@@ -72,6 +72,13 @@ class Puppet : public Component {
   void SetState(PuppetState s);
   /// True while a frozen puppet's bones sleep.
   bool resting() const { return resting_; }
+  /// Parked (an alive puppet that nothing can reach yet): the bones sleep and
+  /// the targets show the animation alone, so it costs the solver nothing.
+  /// Unparking puts every bone on its target's pose and drives it again; so does
+  /// anything that wakes a bone, and any change of state or cut.
+  void Park();
+  void Unpark();
+  bool parked() const { return parked_; }
 
   /// Removes the muscle of joint and every muscle below it. The removed
   /// physics bone becomes a top-level object (bones below go along); with
@@ -105,12 +112,20 @@ class Puppet : public Component {
   /// Late in the frame: the targets take the physics pose.
   void ShowPhysicsPose();
   void WakeBones();
+  bool BonesAsleep() const;
+  /// Fixed step of a parked puppet: puts the bones to sleep until they stay so;
+  /// false when a woken bone unparked it.
+  bool HoldParked();
+  static constexpr int kParkTries = 10;
 
   PuppetState state_ = PuppetState::Alive;
   std::vector<int> order_;           // muscle indices, parents before children
   std::vector<Quaternion> desired_;  // this step's goal rotation per muscle
   bool restored_ = false;            // the animated pose was put back this frame
   bool resting_ = false;
+  bool parked_ = false;
+  bool parkSettled_ = false;  // the bones have slept since parking
+  int parkTries_ = 0;
   float restClock_ = 0.0f;
   float settleClock_ = 0.0f;
 };

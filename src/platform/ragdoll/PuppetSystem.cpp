@@ -35,6 +35,7 @@ void PuppetSystem::OnFixedStep() {
   for (size_t i = 0; i < puppets_.size(); ++i) {
     Puppet* p = puppets_[i];
     if (!p->isActiveAndEnabled()) continue;
+    if (p->parked() && p->HoldParked()) continue;
     switch (p->state()) {
       case PuppetState::Alive:
         p->Drive(dt, gravity);

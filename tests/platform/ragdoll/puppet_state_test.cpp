@@ -268,4 +268,74 @@ TEST(PuppetStates, RevivedPuppetStandsBackUpInItsAnimatedPose) {
   }
 }
 
+TEST(PuppetStates, AParkedPuppetSleepsShowsItsAnimationAndStandsOnItWhenUnparked) {
+  EnemyScene scene;
+  GameObject* root = scene.Spawn();
+  GameObject* twin = scene.Spawn();
+  Transform* reference = twin->transform()->GetChild(2);
+  reference->SetParent(root->transform());
+  scene.world.Destroy(twin);
+  Puppet* puppet = EnemyScene::PuppetOf(root);
+  puppet->Park();
+  scene.Run(0.5f);
+  ASSERT_TRUE(puppet->parked());
+  EXPECT_TRUE(AllAsleep(puppet));
+
+  // Asleep, the bones stay put while the visible skeleton plays the idle clip.
+  const Vector3 hand = EnemyScene::Physics(root, "Hand.L")->position();
+  const Vector3 shown = EnemyScene::Animated(root, "Hand.L")->position();
+  scene.Run(1.0f);
+  EXPECT_EQ(EnemyScene::Physics(root, "Hand.L")->position(), hand);
+  EXPECT_GT(glm::distance(EnemyScene::Animated(root, "Hand.L")->position(), shown), 1e-3f);
+
+  // Unparked, every bone starts on the pose shown and the puppet drives again.
+  puppet->Unpark();
+  EXPECT_FALSE(puppet->parked());
+  for (const Muscle& m : puppet->muscles) {
+    EXPECT_LT(glm::distance(m.bone->position(), m.target->position()), 1e-4f) << m.name;
+    EXPECT_FALSE(m.rigidbody->IsSleeping()) << m.name;
+  }
+  scene.Run(1.0f);
+  EXPECT_NEAR(Height(root, "Hips"), 0.95f, 0.05f);
+  EXPECT_LT(WorstGap(puppet, reference), 0.15f);
+}
+
+TEST(PuppetStates, APushAStateChangeOrACutUnparksThePuppet) {
+  struct Case {
+    const char* name;
+    void (*act)(GameObject* root, Puppet* puppet);
+    PuppetState state;
+  };
+  const Case cases[] = {
+      {"push",
+       [](GameObject* root, Puppet*) {
+         EnemyScene::Physics(root, "Chest")->GetComponent<Rigidbody>()->AddForce(
+             Vector3(0, 0, 40.0f), ForceMode::Impulse);
+       },
+       PuppetState::Alive},
+      {"dies", [](GameObject*, Puppet* p) { p->SetState(PuppetState::Dead); }, PuppetState::Dead},
+      {"cut", [](GameObject*, Puppet* p) { EnemyScene::Cut(p, "Arm.L"); }, PuppetState::Alive},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EnemyScene scene;
+    GameObject* root = scene.Spawn();
+    Puppet* puppet = EnemyScene::PuppetOf(root);
+    puppet->Park();
+    scene.Run(0.5f);
+    ASSERT_TRUE(AllAsleep(puppet));
+    c.act(root, puppet);
+    scene.world.Frame(1.0f / 60.0f);
+    scene.world.Frame(1.0f / 60.0f);
+    EXPECT_FALSE(puppet->parked());
+    EXPECT_EQ(puppet->state(), c.state);
+    EXPECT_FALSE(EnemyScene::Physics(root, "Hips")->GetComponent<Rigidbody>()->IsSleeping());
+    // Alive, it stands on its animation again rather than falling limp.
+    scene.Run(1.0f);
+    if (c.state == PuppetState::Alive) {
+      EXPECT_NEAR(Height(root, "Hips"), 0.95f, 0.06f);
+    }
+  }
+}
+
 }  // namespace
