@@ -557,7 +557,8 @@ void Autoplay::EndLevel() {
   if (!button) return;
   if (!levelReported_) {
     levelReported_ = true;  // a retried press does not report again
-    report_.score = ui->Score();
+    // A won level reports what it paid: a part cut after the win still scores.
+    report_.score = report_.won && ui->Reward() >= 0 ? ui->Reward() : ui->Score();
     report_.coins = SaveData::data.coins;
     report_.simSeconds = endTime_ - levelStart_;
     ++reported_;

@@ -93,6 +93,7 @@ void UIManager::DisableHealthBar() {
 }
 
 void UIManager::Win() {
+  reward_ = score;
   SetText(rewardText, score);
   {
     SaveData::Together oneWrite;  // a crash between two writes would pay this level twice

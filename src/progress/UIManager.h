@@ -38,6 +38,7 @@ class UIManager : public Component {
 
  private:
   int score = 0;
+  int reward_ = -1;  // what Win paid; -1 until then
   Ref<Text> rewardText;
 
  public:
@@ -50,6 +51,9 @@ class UIManager : public Component {
   void AddScore(int _score);
   /// Score of the running level.
   int Score() const { return score; }
+  /// The coins the win paid (the score at that moment; parts cut after it
+  /// still count in Score), or -1 before a win.
+  int Reward() const { return reward_; }
   void EnableHealthBar();
   /// Fills the bar to current / max over 0.2 s.
   void UpdateBossHealth(int current, int max);

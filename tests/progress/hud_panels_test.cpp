@@ -110,9 +110,14 @@ TEST_F(Panels, AWinPaysTheScoreIntoTheSaveFileBeforeThePanelHasFadedIn) {
     Seconds(c.secondsBeforeWin);
     ui->AddScore(50);
     ui->AddScore(7);
+    EXPECT_EQ(ui->Reward(), -1);
     ui->Win();
     EXPECT_EQ(Label(ui, "Win Panel/Card/Reward/Amount"), "57");
     EXPECT_EQ(ui->coinsOwned->text, "177");
+    // A part cut after the win counts in the score, not in what was paid.
+    ui->AddScore(9);
+    EXPECT_EQ(ui->Score(), 66);
+    EXPECT_EQ(ui->Reward(), 57);
     PlayerData saved = SavedRecord();
     EXPECT_EQ(saved.currentLevel, 4);
     EXPECT_EQ(saved.coins, 177);
