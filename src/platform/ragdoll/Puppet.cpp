@@ -151,10 +151,18 @@ bool Puppet::HoldParked() {
     parkSettled_ = true;
     return true;
   }
-  // Asleep once, woken since: something touched or moved a bone. Until then the
-  // first steps may still wake them (bodies entering the world, placement).
-  if (parkSettled_ || ++parkTries_ > kParkTries) {
+  // Asleep once, woken since: something reached a bone, and it stays in play.
+  if (parkSettled_) {
     Unpark();
+    return false;
+  }
+  // Not asleep yet: the first steps wake bodies entering the world, and a
+  // neighbour still settling (a barrel) keeps its island awake. Bullet would
+  // move the undriven bones meanwhile, so after a few steps the puppet is
+  // driven again and tries later.
+  if (++parkTries_ > kParkTries) {
+    Unpark();
+    parkRetry_ = kParkRetry;
     return false;
   }
   for (Muscle& m : muscles)
@@ -163,6 +171,7 @@ bool Puppet::HoldParked() {
 }
 
 void Puppet::Unpark() {
+  parkRetry_ = -1.0f;
   if (!parked_) return;
   parked_ = false;
   for (int i : order_) {
@@ -176,6 +185,12 @@ void Puppet::Unpark() {
     bone->SetPositionAndRotation(p, r);
   }
   WakeBones();
+}
+
+void Puppet::RetryPark(float dt) {
+  if (parkRetry_ < 0.0f || (parkRetry_ -= dt) > 0.0f) return;
+  parkRetry_ = -1.0f;
+  Park();
 }
 
 bool Puppet::BonesAsleep() const {

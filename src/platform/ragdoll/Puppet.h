@@ -116,7 +116,10 @@ class Puppet : public Component {
   /// Fixed step of a parked puppet: puts the bones to sleep until they stay so;
   /// false when a woken bone unparked it.
   bool HoldParked();
+  /// Fixed step of an alive puppet that could not settle: parks it again when due.
+  void RetryPark(float dt);
   static constexpr int kParkTries = 10;
+  static constexpr float kParkRetry = 1.0f;  // seconds
 
   PuppetState state_ = PuppetState::Alive;
   std::vector<int> order_;           // muscle indices, parents before children
@@ -126,6 +129,7 @@ class Puppet : public Component {
   bool parked_ = false;
   bool parkSettled_ = false;  // the bones have slept since parking
   int parkTries_ = 0;
+  float parkRetry_ = -1.0f;  // seconds to the next try to park; < 0: none
   float restClock_ = 0.0f;
   float settleClock_ = 0.0f;
 };

@@ -39,6 +39,7 @@ void PuppetSystem::OnFixedStep() {
     switch (p->state()) {
       case PuppetState::Alive:
         p->Drive(dt, gravity);
+        p->RetryPark(dt);
         break;
       case PuppetState::Frozen:
         p->WatchRest(dt);

@@ -338,4 +338,27 @@ TEST(PuppetStates, APushAStateChangeOrACutUnparksThePuppet) {
   }
 }
 
+TEST(PuppetStates, APuppetThatCannotSleepYetStandsDrivenAndParksOnceItsNeighbourRests) {
+  EnemyScene scene;
+  GameObject* root = scene.Spawn();
+  // A crate dropped against its foot keeps the foot's island awake until it rests.
+  GameObject* crate = scene.world.CreateGameObject("Crate");
+  crate->transform()->SetPosition(EnemyScene::Physics(root, "Foot.L")->position() +
+                                  Vector3(0.0f, 0.3f, 0.25f));
+  crate->AddComponent<BoxCollider>()->size = Vector3(0.4f);
+  crate->AddComponent<Rigidbody>()->mass = 5.0f;
+  Puppet* puppet = EnemyScene::PuppetOf(root);
+  puppet->Park();
+  scene.Run(0.5f);
+  EXPECT_FALSE(puppet->parked());
+  EXPECT_NEAR(Height(root, "Hips"), 0.95f, 0.05f);  // driven, not slumping
+  bool parkedAgain = false;
+  for (int i = 0; i < 60 * 6 && !parkedAgain; ++i) {
+    scene.world.Frame(1.0f / 60.0f);
+    parkedAgain = puppet->parked() && AllAsleep(puppet);
+  }
+  EXPECT_TRUE(parkedAgain);
+  EXPECT_NEAR(Height(root, "Hips"), 0.95f, 0.05f);
+}
+
 }  // namespace
