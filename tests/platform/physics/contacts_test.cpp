@@ -239,5 +239,37 @@ TEST(Collisions, ARestingSceneStillHearsItsChanges) {
   EXPECT_EQ(zoneLog->log, (Lines{"enter crate", "exit crate", "enter crate"}));
 }
 
+// With every body asleep the narrowphase tests nothing, yet a static trigger
+// carried off a sleeping body ends its pair (the broadphase drops it), and
+// one put over a sleeping body starts none until the body wakes.
+TEST(Collisions, ARestingSceneHearsAStaticTriggerLeave) {
+  PhysicsScene s;
+  s.Ground();
+  GameObject* zone = s.Object("zone", Vector3(0, 0.5f, 0));
+  s.Box(zone, Vector3(2, 2, 2), true);
+  auto* zoneLog = zone->AddComponent<Recorder>();
+  GameObject* crate = s.Object("crate", Vector3(0, 0.25f, 0));
+  s.Box(crate, Vector3(0.5f, 0.5f, 0.5f));
+  Rigidbody* body = s.Body(crate);
+  body->sleepThreshold = 0.005f;
+  auto* crateLog = crate->AddComponent<Recorder>();
+  s.Run(3.0f);
+  ASSERT_TRUE(body->IsSleeping());
+  ASSERT_EQ(zoneLog->log, Lines{"enter crate"});
+
+  zone->transform()->SetPosition(Vector3(10, 0.5f, 0));
+  s.Run(0.1f);
+  EXPECT_TRUE(body->IsSleeping());
+  EXPECT_EQ(zoneLog->log, (Lines{"enter crate", "exit crate"}));
+  EXPECT_EQ(crateLog->log, (Lines{"hit ground", "enter zone", "exit zone"}));
+
+  zone->transform()->SetPosition(Vector3(0, 0.5f, 0));
+  s.Run(0.1f);
+  EXPECT_EQ(zoneLog->log.size(), 2u);
+  body->WakeUp();
+  s.Run(0.1f);
+  EXPECT_EQ(zoneLog->log, (Lines{"enter crate", "exit crate", "enter crate"}));
+}
+
 }  // namespace
 }  // namespace sk::test
