@@ -34,6 +34,12 @@ int PhysicsWorldImpl::ColliderOf(const btCollisionObject* o, int childIndex) con
 }
 
 void PhysicsWorldImpl::UpdatePairs() {
+  // No narrowphase pass, no manifold made or dropped and no collider moved
+  // between bodies since the last scan: it would find what it found then.
+  if (!pairsEdited && !contactMapDirty && dispatcher->manifoldChanges() == scannedManifolds)
+    return;
+  scannedManifolds = dispatcher->manifoldChanges();
+  contactMapDirty = false;
   found.clear();
   auto add = [this](int c0, int c1, float distance) {
     if (c0 < 0 || c1 < 0 || c0 == c1) return;

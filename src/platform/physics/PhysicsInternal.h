@@ -11,6 +11,8 @@
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/ContactDispatcher.h"
+#include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace sk {
@@ -166,10 +168,10 @@ struct PhysicsWorldImpl {
 
   PhysicsWorld* owner;
   std::unique_ptr<btDefaultCollisionConfiguration> config;
-  std::unique_ptr<btCollisionDispatcher> dispatcher;
+  std::unique_ptr<ContactDispatcher> dispatcher;
   std::unique_ptr<btDbvtBroadphase> broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
-  std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
+  std::unique_ptr<DynamicsWorld> dynamics;
   btEmptyShape emptyShape;
   btVector3 gravity{0.0f, -9.81f, 0.0f};
 
@@ -183,6 +185,10 @@ struct PhysicsWorldImpl {
   std::vector<ContactPair> pairs, found, next;
   std::vector<ContactPair> lastFound;  // found before sorting, as the last diff saw it
   bool pairsEdited = false;            // pairs changed outside the diff since
+  // What the last scan of the manifolds saw: the dispatcher's change count,
+  // and whether a collider's attachment has changed since (it maps manifolds to pairs).
+  uint64_t scannedManifolds = ~uint64_t{0};
+  bool contactMapDirty = true;
   std::vector<PhysicsEvent> queue;
   std::deque<std::vector<PhysicsEvent>> delivering;  // per nesting level
   std::deque<std::vector<Component*>> receivers;

@@ -245,6 +245,7 @@ void PhysicsWorldImpl::RemoveBodyFromWorld(int bi) {
 
 void PhysicsWorldImpl::RebuildBody(int bi) {
   BodySlot& b = bodies[bi];
+  contactMapDirty = true;
   btRigidBody* body = b.body.get();
   if (b.inWorld) {
     dynamics->removeRigidBody(body);
@@ -424,6 +425,7 @@ int PhysicsWorldImpl::ResolveBody(const ColliderSlot& c) const {
 
 void PhysicsWorldImpl::Detach(int ci) {
   ColliderSlot& c = colliders[ci];
+  contactMapDirty = true;
   if (c.body >= 0 && bodies[c.body].rb) {
     BodySlot& b = bodies[c.body];
     if (Erase(b.solids, ci)) b.shapeDirty = true;
@@ -494,6 +496,7 @@ void PhysicsWorldImpl::SyncColliders() {
     const bool trig = col->isTrigger;
     if (!moved && sh == c.builtShape && trig == c.builtTrigger && col->center == c.builtCenter)
       continue;
+    contactMapDirty = true;
 
     const int body = moved ? ResolveBody(c) : c.body;
     const Vector3 scale = moved ? t->lossyScale() : c.builtScale;

@@ -32,7 +32,7 @@ int group::MaskOf(int g) {
 
 PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld* o) : owner(o) {
   config = std::make_unique<btDefaultCollisionConfiguration>();
-  dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+  dispatcher = std::make_unique<ContactDispatcher>(config.get());
   broadphase = std::make_unique<btDbvtBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   dynamics = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
@@ -71,6 +71,7 @@ int PhysicsWorldImpl::AddCollider(Collider* c) {
   }
   colliders[slot].collider = c;
   needsSync = true;
+  contactMapDirty = true;
   return slot;
 }
 
@@ -83,6 +84,7 @@ void PhysicsWorldImpl::RemoveCollider(int slot) {
   c = ColliderSlot{};
   freeColliders.push_back(slot);
   needsSync = true;
+  contactMapDirty = true;
   // Survivors hear of the pair's end now, while the collider still exists.
   DeliverQueued();
 }
@@ -109,6 +111,7 @@ int PhysicsWorldImpl::AddBody(Rigidbody* rb) {
   hierarchyDirty = true;
   orderDirty = true;
   needsSync = true;
+  contactMapDirty = true;
   return slot;
 }
 
@@ -140,6 +143,7 @@ void PhysicsWorldImpl::RemoveBody(int slot) {
   hierarchyDirty = true;
   orderDirty = true;
   needsSync = true;
+  contactMapDirty = true;
 }
 
 int PhysicsWorldImpl::AddJoint(Joint* joint) {

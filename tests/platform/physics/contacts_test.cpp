@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "PhysicsScene.h"
+#include "platform/physics/ConfigurableJoint.h"
 
 namespace sk::test {
 namespace {
@@ -238,6 +239,101 @@ TEST(Collisions, ARestingSceneStillHearsItsChanges) {
   EXPECT_EQ(groundLog->log, (Lines{"hit crate", "hit box", "hit box", "hit crate"}));
   EXPECT_EQ(zoneLog->log, (Lines{"enter crate", "exit crate", "enter crate"}));
 }
+
+// With every body asleep the narrowphase tests nothing, yet a static trigger
+// carried off a sleeping body ends its pair (the broadphase drops it), and
+// one put over a sleeping body starts none until the body wakes.
+TEST(Collisions, ARestingSceneHearsAStaticTriggerLeave) {
+  PhysicsScene s;
+  s.Ground();
+  GameObject* zone = s.Object("zone", Vector3(0, 0.5f, 0));
+  s.Box(zone, Vector3(2, 2, 2), true);
+  auto* zoneLog = zone->AddComponent<Recorder>();
+  GameObject* crate = s.Object("crate", Vector3(0, 0.25f, 0));
+  s.Box(crate, Vector3(0.5f, 0.5f, 0.5f));
+  Rigidbody* body = s.Body(crate);
+  body->sleepThreshold = 0.005f;
+  auto* crateLog = crate->AddComponent<Recorder>();
+  s.Run(3.0f);
+  ASSERT_TRUE(body->IsSleeping());
+  ASSERT_EQ(zoneLog->log, Lines{"enter crate"});
+
+  zone->transform()->SetPosition(Vector3(10, 0.5f, 0));
+  s.Run(0.1f);
+  EXPECT_TRUE(body->IsSleeping());
+  EXPECT_EQ(zoneLog->log, (Lines{"enter crate", "exit crate"}));
+  EXPECT_EQ(crateLog->log, (Lines{"hit ground", "enter zone", "exit zone"}));
+
+  zone->transform()->SetPosition(Vector3(0, 0.5f, 0));
+  s.Run(0.1f);
+  EXPECT_EQ(zoneLog->log.size(), 2u);
+  body->WakeUp();
+  s.Run(0.1f);
+  EXPECT_EQ(zoneLog->log, (Lines{"enter crate", "exit crate", "enter crate"}));
+}
+
+// Once nothing is awake the step leaves out the narrowphase, the islands and
+// the solver; each change below must wake the world and be simulated.
+struct WakeCase {
+  const char* name;
+  void (*change)(GameObject* box, Rigidbody* body, ConfigurableJoint* joint);
+  bool onJoint;  // the change is to the jointed box (else to the free one)
+  float restY;   // where the changed box comes to rest
+};
+void PrintTo(const WakeCase& c, std::ostream* os) { *os << c.name; }
+
+class RestingWorldWakes : public testing::TestWithParam<WakeCase> {};
+
+TEST_P(RestingWorldWakes, ForTheChange) {
+  PhysicsScene s;
+  s.Ground();
+  GameObject* box = s.Object("box", Vector3(0, 0.25f, 0));
+  s.Box(box, Vector3(0.5f, 0.5f, 0.5f));
+  Rigidbody* body = s.Body(box);
+  auto* boxLog = box->AddComponent<Recorder>();
+  // A second box held at its centre by a joint to the world.
+  GameObject* held = s.Object("held", Vector3(3, 0.25f, 0));
+  s.Box(held, Vector3(0.5f, 0.5f, 0.5f));
+  Rigidbody* heldBody = s.Body(held);
+  auto* joint = held->AddComponent<ConfigurableJoint>();
+  joint->xMotion = joint->yMotion = joint->zMotion = ConfigurableJointMotion::Locked;
+  s.Run(3.0f);
+  ASSERT_TRUE(body->IsSleeping());
+  ASSERT_TRUE(heldBody->IsSleeping());
+  ASSERT_EQ(boxLog->log, Lines{"hit ground"});
+  s.Run(0.1f);  // a few steps with everything asleep
+
+  const WakeCase& c = GetParam();
+  c.change(box, body, joint);
+  s.Run(0.1f);
+  GameObject* changed = c.onJoint ? held : box;
+  EXPECT_FALSE(changed->GetComponent<Rigidbody>()->IsSleeping());
+  EXPECT_GT(changed->transform()->position().y, 0.3f);
+  s.Run(1.5f);
+  EXPECT_NEAR(changed->transform()->position().y, c.restY, 0.02f);
+  // The free box fell back onto the ground: a new contact.
+  EXPECT_EQ(boxLog->log, c.onJoint ? Lines{"hit ground"} : (Lines{"hit ground", "hit ground"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, RestingWorldWakes,
+    testing::Values(WakeCase{"Teleport",
+                             [](GameObject* box, Rigidbody*, ConfigurableJoint*) {
+                               box->transform()->SetPosition(Vector3(0, 1.5f, 0));
+                             },
+                             false, 0.25f},
+                    WakeCase{"Impulse",
+                             [](GameObject*, Rigidbody* body, ConfigurableJoint*) {
+                               body->AddForce(Vector3(0, 4, 0), ForceMode::Impulse);
+                             },
+                             false, 0.25f},
+                    WakeCase{"JointMovedUp",
+                             [](GameObject*, Rigidbody*, ConfigurableJoint* joint) {
+                               joint->autoConfigureConnectedAnchor = false;
+                               joint->connectedAnchor = Vector3(3, 0.75f, 0);
+                             },
+                             true, 0.75f}),
+    [](const testing::TestParamInfo<WakeCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace sk::test
