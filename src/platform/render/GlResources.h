@@ -3,6 +3,7 @@
 // size, render targets and streamed vertex buffers. Internal to render/.
 #include <epoxy/gl.h>
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -23,6 +24,8 @@ class Program {
   void Use() const { glUseProgram(id_); }
   /// Uniform location, looked up once per name.
   GLint operator[](const char* uniform);
+  /// The frame whose shared uniforms the program holds (the renderer's count).
+  uint64_t frame = 0;
 
  private:
   GLuint id_ = 0;

@@ -47,11 +47,16 @@ void main() {
 // Lighting in linear colour (squared sRGB, close enough and cheap): a soft
 // banded sun term that reads well on small screens, sky/ground ambient, a
 // highlight, a faint rim, point lights, and haze towards the horizon.
-// Variants: SHADOWS 0/1, SHADOW_TAPS 1/4 and POINT_LIGHTS (the most the loop
-// visits), since a software rasteriser pays for every instruction of every pixel.
+// Variants: SHADOWS 0/1, SHADOW_TAPS 1/4, POINT_LIGHTS (the most the loop
+// visits) and PATTERN (the surface detail), since a software rasteriser pays
+// for every instruction of every pixel, and runs both sides of a branch even
+// when a uniform decides it.
 const char* const kLitFragment = R"(
 #ifndef SHADOWS
 #define SHADOWS 1
+#endif
+#ifndef PATTERN
+#define PATTERN 0
 #endif
 #ifndef POINT_LIGHTS
 #define POINT_LIGHTS 8
@@ -70,8 +75,8 @@ uniform vec3 uEmission;
 uniform float uSmoothness;
 uniform float uMetallic;
 uniform int uUnlit;
-uniform int uGround;
-uniform vec3 uPattern;  // kind (0 none, 1 noise, 2 planks, 3 bricks), cell size, strength
+uniform float uShininess;  // exp2(9 * smoothness + 2), from the material
+uniform vec2 uPattern;  // cell size, strength (the kind is PATTERN: 1 noise, 2 planks, 3 bricks)
 uniform vec3 uEye;
 uniform int uHasSun;
 uniform vec3 uSunDir;
@@ -124,44 +129,48 @@ float vnoise(vec2 p) {
 float surfaceDetail(vec3 pos, vec3 n) {
   vec3 an = abs(n);
   vec2 uv = an.y > max(an.x, an.z) ? pos.xz : (an.x > an.z ? pos.zy : pos.xy);
-  uv /= uPattern.y;
-  float s = 0.0;  // about -1..1
-  if (uPattern.x < 1.5) {
-    s = (vnoise(uv) * 0.6 + vnoise(uv * 3.7 + 11.0) * 0.4) * 2.0 - 1.0;
-  } else if (uPattern.x < 2.5) {
-    float row = floor(uv.y);
-    float fy = fract(uv.y);
-    float seam = 1.0 - smoothstep(0.0, 0.07, fy) * smoothstep(1.0, 0.93, fy);
-    float grain = vnoise(vec2(uv.x * 0.7 + row * 13.0, fy * 6.0)) * 2.0 - 1.0;
-    s = 0.5 * (hash2(vec2(row, 7.0)) * 2.0 - 1.0) + 0.35 * grain - 1.4 * seam;
-  } else {
-    float row = floor(uv.y * 2.0);
-    vec2 b = vec2(uv.x + 0.5 * mod(row, 2.0), uv.y * 2.0);
-    vec2 f = fract(b);
-    float inside = smoothstep(0.0, 0.04, f.x) * smoothstep(1.0, 0.96, f.x) *
-                   smoothstep(0.0, 0.08, f.y) * smoothstep(1.0, 0.92, f.y);
-    s = 0.5 * (hash2(floor(b)) * 2.0 - 1.0) + 0.3 * (vnoise(uv * 5.0) * 2.0 - 1.0) -
-        1.4 * (1.0 - inside);
-  }
+  uv /= uPattern.x;
+#if PATTERN == 1
+  float s = (vnoise(uv) * 0.6 + vnoise(uv * 3.7 + 11.0) * 0.4) * 2.0 - 1.0;  // about -1..1
+#elif PATTERN == 2
+  float row = floor(uv.y);
+  float fy = fract(uv.y);
+  float seam = 1.0 - smoothstep(0.0, 0.07, fy) * smoothstep(1.0, 0.93, fy);
+  float grain = vnoise(vec2(uv.x * 0.7 + row * 13.0, fy * 6.0)) * 2.0 - 1.0;
+  float s = 0.5 * (hash2(vec2(row, 7.0)) * 2.0 - 1.0) + 0.35 * grain - 1.4 * seam;
+#else
+  float row = floor(uv.y * 2.0);
+  vec2 b = vec2(uv.x + 0.5 * mod(row, 2.0), uv.y * 2.0);
+  vec2 f = fract(b);
+  float inside = smoothstep(0.0, 0.04, f.x) * smoothstep(1.0, 0.96, f.x) *
+                 smoothstep(0.0, 0.08, f.y) * smoothstep(1.0, 0.92, f.y);
+  float s = 0.5 * (hash2(floor(b)) * 2.0 - 1.0) + 0.3 * (vnoise(uv * 5.0) * 2.0 - 1.0) -
+            1.4 * (1.0 - inside);
+#endif
   float fade = 1.0 - smoothstep(30.0, 90.0, length(uEye - pos));
-  return max(0.0, 1.0 + uPattern.z * s * fade);
+  return max(0.0, 1.0 + uPattern.y * s * fade);
 }
 
 void main() {
   vec3 base = toLinear(uColor.rgb);
-  if (uPattern.x > 0.5) base *= surfaceDetail(vWorldPos, normalize(vNormal));
 #if GROUND
-  // The ground's variant: a lit, plain plane facing up, so the compiler folds
-  // what does not change across it (it covers half the screen).
-  const bool ground = true;
+  // The ground's variant: a lit plane facing up, so the compiler folds what
+  // does not change across it (it covers half the screen).
   const bool unlit = false;
   const float metallic = 0.0;
 #else
-  bool ground = uGround == 1;
   bool unlit = uUnlit == 1;
   float metallic = uMetallic;
 #endif
-  if (ground) {
+#if PATTERN > 0
+#if GROUND
+  base *= surfaceDetail(vWorldPos, vec3(0.0, 1.0, 0.0));
+#else
+  base *= surfaceDetail(vWorldPos, normalize(vNormal));
+#endif
+#endif
+#if GROUND
+  {
     // Large soft tiles show motion and distance without noise.
     vec2 tile = floor(vWorldPos.xz / 4.0);
     float checker = mod(tile.x + tile.y, 2.0);
@@ -169,6 +178,7 @@ void main() {
     float fade = 1.0 - smoothstep(25.0, 70.0, length(uEye.xz - vWorldPos.xz));
     base *= 1.0 - 0.1 * fade * checker;
   }
+#endif
   vec3 color;
   if (unlit) {
     color = base + toLinear(uEmission);
@@ -182,7 +192,6 @@ void main() {
     vec3 v = normalize(uEye - vWorldPos);
     vec3 light = mix(toLinear(uAmbientGround), toLinear(uAmbientSky), n.y * 0.5 + 0.5);
     vec3 spec = vec3(0.0);
-    float shininess = exp2(9.0 * uSmoothness + 2.0);
     if (uHasSun == 1) {
       vec3 l = -uSunDir;
       float ndl = dot(n, l);
@@ -194,7 +203,7 @@ void main() {
 #endif
       light += uSunColor * band * mix(0.18, 1.0, shade);
       vec3 h = normalize(l + v);
-      spec += uSunColor * pow(max(dot(n, h), 0.0), shininess) * band * shade;
+      spec += uSunColor * pow(max(dot(n, h), 0.0), uShininess) * band * shade;
     }
 #if POINT_LIGHTS > 0
     for (int i = 0; i < POINT_LIGHTS; ++i) {
@@ -208,7 +217,8 @@ void main() {
     }
 #endif
     vec3 specColor = mix(vec3(0.04), base, metallic);
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.25;
+    float r = 1.0 - max(dot(n, v), 0.0);
+    float rim = r * r * r * 0.25;
     color = base * light * (1.0 - 0.6 * metallic) + spec * specColor * (0.5 + 2.0 * uSmoothness)
           + rim * toLinear(uAmbientSky) * (0.5 + 0.5 * base);
 #if !GROUND
@@ -348,7 +358,6 @@ const char* const kUiFragment = R"(
 in vec2 vLocal;
 uniform vec4 uRect;
 uniform vec4 uColor;
-uniform int uShape;
 uniform float uRadius;
 uniform float uFill;
 out vec4 fragColor;
@@ -361,26 +370,28 @@ float box(vec2 p, vec2 extent, float r) {
 void main() {
   vec2 extent = 0.5 * uRect.zw;
   float m = min(extent.x, extent.y);
-  float d;
-  if (uShape == 1) {
-    d = length(vLocal) - m;
-  } else if (uShape == 2) {
-    float t = max(2.0, 0.16 * m);
-    d = abs(length(vLocal) - (m - 0.5 * t)) - 0.5 * t;
-  } else if (uShape == 3) {
-    float t = max(1.5, 0.09 * m);
-    float bars = min(box(vLocal, vec2(m, t), t), box(vLocal, vec2(t, m), t));
-    d = max(bars, -box(vLocal, vec2(0.32 * m), 0.0));
-  } else if (uShape == 4) {
-    // Starburst: twelve spikes of two lengths over the rect's ellipse.
-    vec2 q = vLocal / max(extent, vec2(1.0));
-    float spikes = fract(atan(q.y, q.x) * 1.9099 + 0.25);
-    float tip = mod(floor(atan(q.y, q.x) * 1.9099 + 0.25), 2.0) < 1.0 ? 1.0 : 0.84;
-    float edge = mix(0.66, tip, 1.0 - abs(spikes * 2.0 - 1.0));
-    d = (length(q) - edge) * m;
-  } else {
-    d = box(vLocal, extent, clamp(uRadius, 0.0, m));
-  }
+  // SHAPE is compiled in (one program per shape): a software rasteriser
+  // would run every shape's branch for every pixel.
+#if SHAPE == 1
+  float d = length(vLocal) - m;
+#elif SHAPE == 2
+  float t = max(2.0, 0.16 * m);
+  float d = abs(length(vLocal) - (m - 0.5 * t)) - 0.5 * t;
+#elif SHAPE == 3
+  float t = max(1.5, 0.09 * m);
+  float bars = min(box(vLocal, vec2(m, t), t), box(vLocal, vec2(t, m), t));
+  float d = max(bars, -box(vLocal, vec2(0.32 * m), 0.0));
+#elif SHAPE == 4
+  // Starburst: twelve spikes of two lengths over the rect's ellipse.
+  vec2 q = vLocal / max(extent, vec2(1.0));
+  float turns = atan(q.y, q.x) * 1.9099 + 0.25;
+  float spikes = fract(turns);
+  float tip = mod(floor(turns), 2.0) < 1.0 ? 1.0 : 0.84;
+  float edge = mix(0.66, tip, 1.0 - abs(spikes * 2.0 - 1.0));
+  float d = (length(q) - edge) * m;
+#else
+  float d = box(vLocal, extent, clamp(uRadius, 0.0, m));
+#endif
   float a = clamp(0.5 - d, 0.0, 1.0);
   // Filled images show from the left edge; the cut keeps a soft pixel edge.
   float cut = uRect.z * uFill - (vLocal.x + extent.x);
