@@ -16,7 +16,9 @@ bool Programs::Build(bool es, int shadowTaps, std::string& error) {
     for (int b = 0; b < 3; ++b) {
       const std::string defines = "#define SHADOWS " + std::to_string(shadows) +
                                   "\n#define POINT_LIGHTS " + std::to_string(kPointBuckets[b]) +
-                                  "\n#define SHADOW_TAPS " + std::to_string(shadowTaps) + "\n";
+                                  "\n#define SHADOW_TAPS " + std::to_string(shadowTaps) +
+                                  "\n#define NOISE_CELLS " + std::to_string(NoiseTexture::kCells) +
+                                  "\n";
       for (int p = 0; p < kPatterns; ++p)
         if (!lit_[shadows][b][p].Build(
                 "lit", sh::kLitVertex, sh::kLitFragment, es, error,

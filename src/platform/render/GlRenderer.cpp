@@ -45,6 +45,7 @@ struct GlRenderer::Impl {
   uint64_t frameCount = 0;
   const FrameDrawList* frame = nullptr;  // the one being drawn
   gl::MeshCache meshes;
+  gl::NoiseTexture noise;  // on texture unit 1 while the scene draws
   gl::InstanceBatches shadowBatches, opaqueBatches;
   gl::Target scene;    // multisampled when asked
   gl::Target resolve;  // what is shown and captured
@@ -105,6 +106,7 @@ bool GlRenderer::Impl::Init(std::string& error) {
   if (!programs.Build(es, settings.quality == RenderQuality::High ? 4 : 1, error)) return false;
 
   glGenVertexArrays(1, &emptyVao);
+  noise.Create();
 
   // Two shadow maps, depth textures compared in the shader (hardware 2x2
   // filtering). A frame draws one and shades with the other, drawn the frame
@@ -186,6 +188,7 @@ void GlRenderer::Impl::SetFrameUniformsOn(gl::Program& lit, const FrameDrawList&
   SetVec3(lit["uSunDir"], l.sunDirection);
   SetVec3(lit["uSunColor"], l.sunColor);
   glUniform1i(lit["uShadowMap"], 0);
+  glUniform1i(lit["uNoise"], 1);
   glUniform1f(lit["uShadowTexel"], 1.0f / static_cast<float>(kShadowSize));
   const int n = static_cast<int>(std::min<size_t>(l.points.size(), LightingData::kMaxPointLights));
   glUniform1i(lit["uPointCount"], n);
@@ -229,10 +232,23 @@ bool GlRenderer::Impl::DrawMeshWith(const PrimitiveMesh& mesh, const Matrix4& mo
 
 int GlRenderer::Impl::DrawBatches(const gl::InstanceBatches& batches, bool materials) {
   int drawn = 0;
+  bool culling = false;
   for (const gl::InstanceBatches::Batch& b : batches.batches()) {
     const gl::GpuMesh& g = meshes.Get(b.first->mesh, b.coarse);
     if (g.indexCount == 0) continue;
-    if (materials) UseLit(*b.first->material, false);
+    if (materials) {
+      UseLit(*b.first->material, false);
+    } else {
+      const PrimitiveShape shape = b.first->mesh.shape;
+      const bool closed = shape != PrimitiveShape::Plane && shape != PrimitiveShape::Quad;
+      if (closed != culling) {
+        culling = closed;
+        if (closed)
+          glEnable(GL_CULL_FACE);
+        else
+          glDisable(GL_CULL_FACE);
+      }
+    }
     glBindVertexArray(g.vao);
     batches.BindInstances(b);
     glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, b.count);
@@ -338,8 +354,12 @@ void GlRenderer::BeginShadowPass(const FrameDrawList& f) {
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LESS);
   glClear(GL_DEPTH_BUFFER_BIT);
-  // Both faces, so one-sided planes cast too; the offset keeps lit faces from
-  // shadowing themselves.
+  // Closed shapes cast from their faces towards the sun only (the nearest
+  // anyway), one-sided planes from both; the offset keeps lit faces from
+  // shadowing themselves. The light's view does not mirror: outward faces
+  // reach the map counter-clockwise.
+  glFrontFace(GL_CCW);
+  glCullFace(GL_BACK);
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(2.0f, 4.0f);
@@ -396,6 +416,9 @@ void GlRenderer::BeginScenePass(const FrameDrawList& f) {
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, m.noise.id());
+  glActiveTexture(GL_TEXTURE0);
 }
 
 bool GlRenderer::DrawMesh(const FrameDrawList&, const MeshDraw& d, bool transparent) {

@@ -1,5 +1,7 @@
 #include "platform/render/GlResources.h"
 
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "platform/render/GlShaders.h"
@@ -27,7 +29,54 @@ GLuint Compile(GLenum stage, const char* body, bool es, const char* defines, con
   return s;
 }
 
+// A lattice value in 0..1, repeating every period cells.
+float Lattice(int x, int y, int period, uint32_t seed) {
+  const auto wrap = [period](int v) { return static_cast<uint32_t>(((v % period) + period) % period); };
+  uint32_t h = wrap(x) * 374761393u + wrap(y) * 668265263u + seed * 2246822519u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  h ^= h >> 16;
+  return static_cast<float>(h & 0xffffffu) / static_cast<float>(0xffffffu);
+}
+
+float ValueNoise(float u, float v, int period, uint32_t seed) {
+  const float fu = std::floor(u), fv = std::floor(v);
+  const int x = static_cast<int>(fu), y = static_cast<int>(fv);
+  float tu = u - fu, tv = v - fv;
+  tu = tu * tu * (3.0f - 2.0f * tu);
+  tv = tv * tv * (3.0f - 2.0f * tv);
+  const auto mix = [](float a, float b, float t) { return a + (b - a) * t; };
+  return mix(mix(Lattice(x, y, period, seed), Lattice(x + 1, y, period, seed), tu),
+             mix(Lattice(x, y + 1, period, seed), Lattice(x + 1, y + 1, period, seed), tu), tv);
+}
+
 }  // namespace
+
+NoiseTexture::~NoiseTexture() {
+  if (tex_) glDeleteTextures(1, &tex_);
+}
+
+void NoiseTexture::Create() {
+  constexpr int kSize = 512;  // 32 texels a cell, 8 to a cell of the fine octave
+  std::vector<uint8_t> texels(static_cast<size_t>(kSize) * kSize);
+  for (int j = 0; j < kSize; ++j)
+    for (int i = 0; i < kSize; ++i) {
+      const float u = (static_cast<float>(i) + 0.5f) * kCells / kSize;
+      const float v = (static_cast<float>(j) + 0.5f) * kCells / kSize;
+      const float n = ValueNoise(u, v, kCells, 1) * 0.6f +
+                      ValueNoise(u * 4.0f + 11.0f, v * 4.0f + 11.0f, kCells * 4, 2) * 0.4f;
+      texels[static_cast<size_t>(j) * kSize + static_cast<size_t>(i)] =
+          static_cast<uint8_t>(std::lround(n * 255.0f));
+    }
+  glGenTextures(1, &tex_);
+  glBindTexture(GL_TEXTURE_2D, tex_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSize, kSize, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+}
 
 Program::~Program() {
   if (id_) glDeleteProgram(id_);

@@ -68,6 +68,21 @@ class Target {
   bool hasDepth_ = false;
 };
 
+/// The lit shader's noise pattern baked into a repeating single-channel
+/// texture: two octaves of smooth value noise, the second four times as
+/// fine, kCells cells to a side. One filtered read costs a software
+/// rasteriser far less than the eight hashed lattice values it replaces.
+class NoiseTexture {
+ public:
+  static constexpr int kCells = 16;
+  ~NoiseTexture();
+  void Create();
+  GLuint id() const { return tex_; }
+
+ private:
+  GLuint tex_ = 0;
+};
+
 /// A vertex buffer refilled every frame, with its vertex array.
 class StreamBuffer {
  public:

@@ -77,6 +77,9 @@ uniform float uMetallic;
 uniform int uUnlit;
 uniform float uShininess;  // exp2(9 * smoothness + 2), from the material
 uniform vec2 uPattern;  // cell size, strength (the kind is PATTERN: 1 noise, 2 planks, 3 bricks)
+#if PATTERN == 1
+uniform sampler2D uNoise;  // two octaves baked, NOISE_CELLS cells to a side, repeating
+#endif
 uniform vec3 uEye;
 uniform int uHasSun;
 uniform vec3 uSunDir;
@@ -131,7 +134,7 @@ float surfaceDetail(vec3 pos, vec3 n) {
   vec2 uv = an.y > max(an.x, an.z) ? pos.xz : (an.x > an.z ? pos.zy : pos.xy);
   uv /= uPattern.x;
 #if PATTERN == 1
-  float s = (vnoise(uv) * 0.6 + vnoise(uv * 3.7 + 11.0) * 0.4) * 2.0 - 1.0;  // about -1..1
+  float s = texture(uNoise, uv * (1.0 / float(NOISE_CELLS))).r * 2.0 - 1.0;  // about -1..1
 #elif PATTERN == 2
   float row = floor(uv.y);
   float fy = fract(uv.y);
