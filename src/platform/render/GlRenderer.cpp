@@ -309,9 +309,15 @@ void GlRenderer::BeginFrame(const FrameDrawList& f) {
   if (samples) m.scene.Ensure(m.width, m.height, samples, true);
   m.resolve.Ensure(m.width, m.height, 0, samples == 0);
   m.viewProj = f.view.projection * f.view.view;
-  m.shadowsThisFrame = false;
   m.frame = &f;
   ++m.frameCount;
+  m.shadowsThisFrame = DrawsShadows(f);
+  if (m.shadowsThisFrame) {
+    // The first frame with shadows has no earlier map: it waits for its own.
+    m.shadedTex = m.shadowTex[m.haveLastShadows ? 1 - m.shadowDrawn : m.shadowDrawn];
+    m.shadedMatrix = m.haveLastShadows ? m.lastShadowMatrix : f.shadowMatrix;
+    m.lastShadowMatrix = f.shadowMatrix;
+  }
 
   // Stream this frame's particles and ribbons once; batches draw ranges of them.
   m.particleVerts.clear();
@@ -342,11 +348,8 @@ void GlRenderer::BeginFrame(const FrameDrawList& f) {
 
 void GlRenderer::BeginShadowPass(const FrameDrawList& f) {
   Impl& m = *impl_;
-  m.shadowsThisFrame = true;
-  // The first frame with shadows has no earlier map: it waits for its own.
-  m.shadedTex = m.shadowTex[m.haveLastShadows ? 1 - m.shadowDrawn : m.shadowDrawn];
-  m.shadedMatrix = m.haveLastShadows ? m.lastShadowMatrix : f.shadowMatrix;
-  m.lastShadowMatrix = f.shadowMatrix;
+  // Starts the rasteriser on what the scene pass sent so far.
+  glFlush();
   glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo[m.shadowDrawn]);
   glViewport(0, 0, kShadowSize, kShadowSize);
   glDisable(GL_BLEND);
@@ -398,15 +401,29 @@ int GlRenderer::DrawOpaqueMeshes(const FrameDrawList& f) {
   return m.DrawBatches(m.opaqueBatches, true);
 }
 
+bool GlRenderer::GroundFirst(const FrameDrawList& f) const {
+  // Only with last frame's map to shade with; a tiling GPU would rather not
+  // leave the scene's framebuffer and come back.
+  const Impl& m = *impl_;
+  return m.settings.quality == RenderQuality::Low && m.haveLastShadows && DrawsShadows(f);
+}
+
 void GlRenderer::BeginScenePass(const FrameDrawList& f) {
   Impl& m = *impl_;
-  glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, m.sceneFbo());
-  glViewport(0, 0, m.width, m.height);
   const Vector4 clear = f.environment.skyHorizonColor;
   glClearColor(clear.r, clear.g, clear.b, 1.0f);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  ResumeScenePass(f);
+}
+
+void GlRenderer::ResumeScenePass(const FrameDrawList&) {
+  Impl& m = *impl_;
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, m.sceneFbo());
+  glViewport(0, 0, m.width, m.height);
+  glDepthMask(GL_TRUE);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   // The world is left-handed (x right, y up, z forward) and the eye matrix
