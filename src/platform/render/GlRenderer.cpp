@@ -234,7 +234,11 @@ int GlRenderer::Impl::DrawBatches(const gl::InstanceBatches& batches, bool mater
   int drawn = 0;
   bool culling = false;
   for (const gl::InstanceBatches::Batch& b : batches.batches()) {
-    const gl::GpuMesh& g = meshes.Get(b.first->mesh, b.coarse);
+    // The shadow pass takes its own, coarsest tessellation.
+    const MeshDetail detail = !materials ? MeshDetail::Shadow
+                              : b.coarse ? MeshDetail::Coarse
+                                         : MeshDetail::Full;
+    const gl::GpuMesh& g = meshes.Get(b.first->mesh, detail);
     if (g.indexCount == 0) continue;
     if (materials) {
       UseLit(*b.first->material, false);
@@ -376,8 +380,8 @@ bool GlRenderer::DrawShadowCaster(const FrameDrawList&, const MeshDraw& d) {
 
 int GlRenderer::DrawShadowCasters(const FrameDrawList& f) {
   Impl& m = *impl_;
-  // A shadow texel spans centimetres: the coarse meshes cast the same shadows.
-  m.shadowBatches.Build(f.shadowCasters, true, [](const MeshDraw&) { return true; });
+  // A shadow texel spans centimetres: the shadow tessellation casts the same shadows.
+  m.shadowBatches.Build(f.shadowCasters, true);
   return m.DrawBatches(m.shadowBatches, false);
 }
 

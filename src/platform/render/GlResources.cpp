@@ -117,20 +117,20 @@ GLint Program::operator[](const char* uniform) {
 }
 
 MeshCache::~MeshCache() {
-  for (auto* cache : {&meshes_, &coarse_})
-    for (auto& [key, m] : *cache) {
+  for (auto& cache : caches_)
+    for (auto& [key, m] : cache) {
       glDeleteVertexArrays(1, &m.vao);
       glDeleteBuffers(1, &m.vbo);
       glDeleteBuffers(1, &m.ibo);
     }
 }
 
-const GpuMesh& MeshCache::Get(const PrimitiveMesh& mesh, bool coarse) {
-  auto& cache = coarse ? coarse_ : meshes_;
+const GpuMesh& MeshCache::Get(const PrimitiveMesh& mesh, MeshDetail detail) {
+  auto& cache = caches_[static_cast<size_t>(detail)];
   const uint64_t key = PrimitiveKey(mesh);
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
-  const MeshData data = BuildPrimitive(mesh, coarse);
+  const MeshData data = BuildPrimitive(mesh, detail);
   GpuMesh g;
   glGenVertexArrays(1, &g.vao);
   glBindVertexArray(g.vao);

@@ -41,12 +41,11 @@ struct GpuMesh {
 class MeshCache {
  public:
   ~MeshCache();
-  /// coarse: the shadow map's version of the mesh.
-  const GpuMesh& Get(const PrimitiveMesh& mesh, bool coarse = false);
-  size_t size() const { return meshes_.size(); }
+  const GpuMesh& Get(const PrimitiveMesh& mesh, MeshDetail detail = MeshDetail::Full);
+  size_t size() const { return caches_[0].size(); }
 
  private:
-  std::unordered_map<uint64_t, GpuMesh> meshes_, coarse_;
+  std::unordered_map<uint64_t, GpuMesh> caches_[3];  // by MeshDetail
 };
 
 /// A framebuffer with a colour and a depth attachment (renderbuffers when

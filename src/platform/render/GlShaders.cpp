@@ -129,7 +129,7 @@ float vnoise(vec2 p) {
 }
 // Brightness factor of the surface detail: the pattern is laid on the plane
 // the surface faces most (floors xz, walls xy or zy), one cell per uPattern.y.
-float surfaceDetail(vec3 pos, vec3 n) {
+float surfaceDetail(vec3 pos, vec3 n, float eyeDist) {
   vec3 an = abs(n);
   vec2 uv = an.y > max(an.x, an.z) ? pos.xz : (an.x > an.z ? pos.zy : pos.xy);
   uv /= uPattern.x;
@@ -150,12 +150,15 @@ float surfaceDetail(vec3 pos, vec3 n) {
   float s = 0.5 * (hash2(floor(b)) * 2.0 - 1.0) + 0.3 * (vnoise(uv * 5.0) * 2.0 - 1.0) -
             1.4 * (1.0 - inside);
 #endif
-  float fade = 1.0 - smoothstep(30.0, 90.0, length(uEye - pos));
+  float fade = 1.0 - smoothstep(30.0, 90.0, eyeDist);
   return max(0.0, 1.0 + uPattern.y * s * fade);
 }
 
 void main() {
   vec3 base = toLinear(uColor.rgb);
+  // One distance to the eye for the view direction, the pattern's fade and the haze.
+  vec3 toEye = uEye - vWorldPos;
+  float eyeDist = length(toEye);
 #if GROUND
   // The ground's variant: a lit plane facing up, so the compiler folds what
   // does not change across it (it covers half the screen).
@@ -167,9 +170,9 @@ void main() {
 #endif
 #if PATTERN > 0
 #if GROUND
-  base *= surfaceDetail(vWorldPos, vec3(0.0, 1.0, 0.0));
+  base *= surfaceDetail(vWorldPos, vec3(0.0, 1.0, 0.0), eyeDist);
 #else
-  base *= surfaceDetail(vWorldPos, normalize(vNormal));
+  base *= surfaceDetail(vWorldPos, normalize(vNormal), eyeDist);
 #endif
 #endif
 #if GROUND
@@ -192,7 +195,7 @@ void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
 #endif
-    vec3 v = normalize(uEye - vWorldPos);
+    vec3 v = toEye / max(eyeDist, 1e-4);
     vec3 light = mix(toLinear(uAmbientGround), toLinear(uAmbientSky), n.y * 0.5 + 0.5);
     vec3 spec = vec3(0.0);
     if (uHasSun == 1) {
@@ -229,7 +232,7 @@ void main() {
 #endif
   }
   if (uFogDistance > 0.0) {
-    float f = clamp(length(uEye - vWorldPos) / uFogDistance, 0.0, 1.0);
+    float f = clamp(eyeDist / uFogDistance, 0.0, 1.0);
     color = mix(color, toLinear(uHorizon), f * f);
   }
   fragColor = vec4(toDisplay(color), uColor.a);
