@@ -255,18 +255,22 @@ void main() { fragColor = vec4(1.0); }
 
 // ---- sky -------------------------------------------------------------------
 
+// The far point of each pixel's ray is linear across the screen (the
+// triangle sits at w = 1), so the vertices work it out; the fragment shader
+// takes one power for the gradient and squarings for the sun, since a
+// software rasteriser evaluates both sides of a branch and every pow in full.
 const char* const kSkyVertex = R"(
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec4 vFar;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vNdc = p;
+  vFar = uInvViewProj * vec4(p, 1.0, 1.0);
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFragment = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec4 vFar;
 uniform vec3 uEye;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
@@ -275,14 +279,19 @@ uniform int uHasSun;
 uniform vec3 uSunDir;
 out vec4 fragColor;
 void main() {
-  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(far.xyz / far.w - uEye);
+  vec3 dir = normalize(vFar.xyz / vFar.w - uEye);
   float y = dir.y;
-  vec3 c = y >= 0.0 ? mix(uHorizon, uTop, pow(min(y * 1.6, 1.0), 0.7))
-                    : mix(uHorizon, uBottom, pow(min(-y * 3.0, 1.0), 0.6));
+  bool up = y >= 0.0;
+  float t = pow(up ? min(y * 1.6, 1.0) : min(-y * 3.0, 1.0), up ? 0.7 : 0.6);
+  vec3 c = mix(uHorizon, up ? uTop : uBottom, t);
   if (uHasSun == 1) {
     float s = max(dot(dir, -uSunDir), 0.0);
-    c += vec3(1.0, 0.95, 0.8) * (pow(s, 400.0) * 0.8 + pow(s, 12.0) * 0.12);
+    float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
+    float s128 = s16 * s16;
+    s128 *= s128;
+    s128 *= s128;  // s^128
+    float s400 = s128 * s128 * s128 * s16;
+    c += vec3(1.0, 0.95, 0.8) * (s400 * 0.8 + s8 * s4 * 0.12);
   }
   fragColor = vec4(c, 1.0);
 }
