@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -113,30 +112,11 @@ bool GlRenderer::Impl::Init(std::string& error) {
   // before: sampling a map drawn in the same frame makes a software rasteriser
   // finish the shadow pass before it may bin the scene, and that wait was half
   // the frame. The shadows lag one frame.
-  glGenTextures(2, shadowTex);
-  glGenFramebuffers(2, shadowFbo);
-  for (int i = 0; i < 2; ++i) {
-    glBindTexture(GL_TEXTURE_2D, shadowTex[i]);
-    // 16 bits: a step is millimetres over the light's depth range, far below
-    // the lookup's bias, and half the bytes to clear and read each frame.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, kShadowSize, kShadowSize, 0,
-                 GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo[i]);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex[i], 0);
-    const GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+  for (int i = 0; i < 2; ++i)
+    if (!gl::CreateShadowMap(kShadowSize, shadowTex[i], shadowFbo[i])) {
       error = "the shadow map framebuffer is incomplete";
       return false;
     }
-  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
   particleBuf.Create();
@@ -266,17 +246,8 @@ int GlRenderer::Impl::DrawBatches(const gl::InstanceBatches& batches, bool mater
 GLuint GlRenderer::Impl::AtlasFor(const BakedFont& font) {
   auto it = atlases.find(font.id);
   if (it != atlases.end()) return it->second;
-  GLuint tex = 0;
-  glGenTextures(1, &tex);
-  glBindTexture(GL_TEXTURE_2D, tex);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.atlasWidth, font.atlasHeight, 0, GL_RED,
-               GL_UNSIGNED_BYTE, font.atlas.data());
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  const GLuint tex =
+      gl::CreateTextureR8(font.atlasWidth, font.atlasHeight, font.atlas.data(), GL_CLAMP_TO_EDGE);
   atlases.emplace(font.id, tex);
   return tex;
 }
@@ -622,21 +593,7 @@ bool GlRenderer::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba)
   if (!m.haveFrame) return false;
   width = m.width;
   height = m.height;
-  rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, m.resolve.fbo());
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  // GL rows run bottom-up; images run top-down.
-  const size_t row = static_cast<size_t>(width) * 4;
-  std::vector<uint8_t> tmp(row);
-  for (int y = 0; y < height / 2; ++y) {
-    uint8_t* a = rgba.data() + static_cast<size_t>(y) * row;
-    uint8_t* b = rgba.data() + static_cast<size_t>(height - 1 - y) * row;
-    std::memcpy(tmp.data(), a, row);
-    std::memcpy(a, b, row);
-    std::memcpy(b, tmp.data(), row);
-  }
+  gl::ReadRgbaTopDown(m.resolve.fbo(), width, height, rgba);
   // The frame is opaque whatever the blending left in alpha.
   for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
   return true;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/render/PrimitiveMesh.h"
 
@@ -66,6 +67,19 @@ class Target {
   int width_ = 0, height_ = 0, samples_ = -1;
   bool hasDepth_ = false;
 };
+
+/// A depth texture of size x size compared in lookups (sampler2DShadow,
+/// filtered), 16 bits: a step is millimetres over the sun's depth range, far
+/// below the lookup's bias, and half the bytes to clear and read each frame;
+/// and its framebuffer. False when the framebuffer is incomplete.
+bool CreateShadowMap(int size, GLuint& texture, GLuint& framebuffer);
+
+/// The framebuffer's colour as RGBA8 rows from the top.
+void ReadRgbaTopDown(GLuint framebuffer, int width, int height, std::vector<uint8_t>& rgba);
+
+/// A single-channel 8-bit texture, filtered, with the given wrap mode
+/// (GL_CLAMP_TO_EDGE or GL_REPEAT); rows tightly packed.
+GLuint CreateTextureR8(int width, int height, const uint8_t* texels, GLint wrap);
 
 /// The lit shader's noise pattern baked into a repeating single-channel
 /// texture: two octaves of smooth value noise, the second four times as
