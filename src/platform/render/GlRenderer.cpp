@@ -1,7 +1,7 @@
 #include "platform/render/GlRenderer.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cmath>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -10,13 +10,11 @@
 
 #include "platform/render/FrameBuilder.h"
 #include "platform/render/GlInstances.h"
+#include "platform/render/GlPrograms.h"
 #include "platform/render/GlResources.h"
-#include "platform/render/GlShaders.h"
 #include "platform/ui/Font.h"
 
 namespace sk {
-
-namespace sh = gl_shaders;
 
 namespace {
 
@@ -42,13 +40,11 @@ struct ParticleVertex {
 
 struct GlRenderer::Impl {
   GlRendererSettings settings;
-  // Lit variants by [shadows][point light bucket]; lit points at this frame's.
-  static constexpr int kPointBuckets[3] = {0, 2, LightingData::kMaxPointLights};
-  gl::Program litVariants[2][3], groundVariants[2][3];
-  gl::Program* litp = &litVariants[0][0];
-  gl::Program* groundp = &groundVariants[0][0];
-  gl::Program depth, sky, particle, ribbon, ui, text;
+  gl::Programs programs;
+  uint64_t frameCount = 0;
+  const FrameDrawList* frame = nullptr;  // the one being drawn
   gl::MeshCache meshes;
+  gl::NoiseTexture noise;  // on texture unit 1 while the scene draws
   gl::InstanceBatches shadowBatches, opaqueBatches;
   gl::Target scene;    // multisampled when asked
   gl::Target resolve;  // what is shown and captured
@@ -80,9 +76,11 @@ struct GlRenderer::Impl {
   }
 
   bool Init(std::string& error);
-  void SetFrameUniforms(const FrameDrawList& f);
+  // The lit variant for a material (or the ground's), in use and holding
+  // this frame's uniforms.
+  gl::Program& UseLit(const Material& m, bool ground);
   void SetFrameUniformsOn(gl::Program& p, const FrameDrawList& f);
-  void SetMaterial(const Material& m, bool ground);
+  void SetMaterial(gl::Program& lit, const Material& m);
   bool DrawMeshWith(const PrimitiveMesh& mesh, const Matrix4& model);
   int DrawBatches(const gl::InstanceBatches& batches, bool materials);
   GLuint AtlasFor(const BakedFont& font);
@@ -104,55 +102,21 @@ bool GlRenderer::Impl::Init(std::string& error) {
     settings.quality = SoftwareRasteriser() ? RenderQuality::Low : RenderQuality::High;
   if (settings.msaaSamples < 0)
     settings.msaaSamples = settings.quality == RenderQuality::High ? 4 : 0;
-  const int taps = settings.quality == RenderQuality::High ? 4 : 1;
-  for (int shadows = 0; shadows < 2; ++shadows)
-    for (int b = 0; b < 3; ++b) {
-      const std::string defines = "#define SHADOWS " + std::to_string(shadows) +
-                                  "\n#define POINT_LIGHTS " + std::to_string(kPointBuckets[b]) +
-                                  "\n#define SHADOW_TAPS " + std::to_string(taps) + "\n";
-      if (!litVariants[shadows][b].Build("lit", sh::kLitVertex, sh::kLitFragment, es, error,
-                                         defines.c_str()) ||
-          !groundVariants[shadows][b].Build("ground", sh::kLitVertex, sh::kLitFragment, es, error,
-                                            (defines + "#define GROUND 1\n").c_str()))
-        return false;
-    }
-  if (!depth.Build("depth", sh::kDepthVertex, sh::kDepthFragment, es, error) ||
-      !sky.Build("sky", sh::kSkyVertex, sh::kSkyFragment, es, error) ||
-      !particle.Build("particle", sh::kParticleVertex, sh::kParticleFragment, es, error) ||
-      !ribbon.Build("ribbon", sh::kRibbonVertex, sh::kRibbonFragment, es, error) ||
-      !ui.Build("ui", sh::kUiVertex, sh::kUiFragment, es, error) ||
-      !text.Build("text", sh::kTextVertex, sh::kTextFragment, es, error))
-    return false;
+  if (!programs.Build(es, settings.quality == RenderQuality::High ? 4 : 1, error)) return false;
 
   glGenVertexArrays(1, &emptyVao);
+  noise.Create();
 
   // Two shadow maps, depth textures compared in the shader (hardware 2x2
   // filtering). A frame draws one and shades with the other, drawn the frame
   // before: sampling a map drawn in the same frame makes a software rasteriser
   // finish the shadow pass before it may bin the scene, and that wait was half
   // the frame. The shadows lag one frame.
-  glGenTextures(2, shadowTex);
-  glGenFramebuffers(2, shadowFbo);
-  for (int i = 0; i < 2; ++i) {
-    glBindTexture(GL_TEXTURE_2D, shadowTex[i]);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
-                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo[i]);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex[i], 0);
-    const GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+  for (int i = 0; i < 2; ++i)
+    if (!gl::CreateShadowMap(kShadowSize, shadowTex[i], shadowFbo[i])) {
       error = "the shadow map framebuffer is incomplete";
       return false;
     }
-  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
   particleBuf.Create();
@@ -183,19 +147,22 @@ bool GlRenderer::Impl::Init(std::string& error) {
   return true;
 }
 
-void GlRenderer::Impl::SetFrameUniforms(const FrameDrawList& f) {
-  const LightingData& l = f.lights;
-  const int bucket = l.points.empty() ? 0 : (l.points.size() <= 2 ? 1 : 2);
-  litp = &litVariants[shadowsThisFrame ? 1 : 0][bucket];
-  groundp = &groundVariants[shadowsThisFrame ? 1 : 0][bucket];
-  SetFrameUniformsOn(*groundp, f);
-  SetFrameUniformsOn(*litp, f);
+gl::Program& GlRenderer::Impl::UseLit(const Material& m, bool ground) {
+  const size_t points = frame->lights.points.size();
+  gl::Program& lit = ground ? programs.Ground(shadowsThisFrame, points)
+                            : programs.Lit(shadowsThisFrame, points, m.pattern);
+  lit.Use();
+  if (lit.frame != frameCount) {
+    lit.frame = frameCount;
+    SetFrameUniformsOn(lit, *frame);
+  }
+  SetMaterial(lit, m);
+  return lit;
 }
 
 void GlRenderer::Impl::SetFrameUniformsOn(gl::Program& lit, const FrameDrawList& f) {
   const Environment& env = f.environment;
   const LightingData& l = f.lights;
-  lit.Use();
   SetMat4(lit["uViewProj"], viewProj);
   SetMat4(lit["uShadowMatrix"], shadedMatrix);
   SetVec3(lit["uEye"], f.view.position);
@@ -203,6 +170,7 @@ void GlRenderer::Impl::SetFrameUniformsOn(gl::Program& lit, const FrameDrawList&
   SetVec3(lit["uSunDir"], l.sunDirection);
   SetVec3(lit["uSunColor"], l.sunColor);
   glUniform1i(lit["uShadowMap"], 0);
+  glUniform1i(lit["uNoise"], 1);
   glUniform1f(lit["uShadowTexel"], 1.0f / static_cast<float>(kShadowSize));
   const int n = static_cast<int>(std::min<size_t>(l.points.size(), LightingData::kMaxPointLights));
   glUniform1i(lit["uPointCount"], n);
@@ -225,15 +193,14 @@ void GlRenderer::Impl::SetFrameUniformsOn(gl::Program& lit, const FrameDrawList&
   glBindTexture(GL_TEXTURE_2D, shadedTex);
 }
 
-void GlRenderer::Impl::SetMaterial(const Material& m, bool ground) {
-  gl::Program& lit = ground ? *groundp : *litp;
+void GlRenderer::Impl::SetMaterial(gl::Program& lit, const Material& m) {
   SetVec4(lit["uColor"], m.color);
   SetVec3(lit["uEmission"], m.emission);
   glUniform1f(lit["uSmoothness"], m.smoothness);
+  glUniform1f(lit["uShininess"], std::exp2(9.0f * m.smoothness + 2.0f));
   glUniform1f(lit["uMetallic"], m.metallic);
   glUniform1i(lit["uUnlit"], m.unlit ? 1 : 0);
-  glUniform1i(lit["uGround"], ground ? 1 : 0);
-  glUniform3f(lit["uPattern"], static_cast<float>(m.pattern), m.patternScale, m.patternStrength);
+  glUniform2f(lit["uPattern"], m.patternScale, m.patternStrength);
 }
 
 bool GlRenderer::Impl::DrawMeshWith(const PrimitiveMesh& mesh, const Matrix4& model) {
@@ -247,10 +214,27 @@ bool GlRenderer::Impl::DrawMeshWith(const PrimitiveMesh& mesh, const Matrix4& mo
 
 int GlRenderer::Impl::DrawBatches(const gl::InstanceBatches& batches, bool materials) {
   int drawn = 0;
+  bool culling = false;
   for (const gl::InstanceBatches::Batch& b : batches.batches()) {
-    const gl::GpuMesh& g = meshes.Get(b.first->mesh, b.coarse);
+    // The shadow pass takes its own, coarsest tessellation.
+    const MeshDetail detail = !materials ? MeshDetail::Shadow
+                              : b.coarse ? MeshDetail::Coarse
+                                         : MeshDetail::Full;
+    const gl::GpuMesh& g = meshes.Get(b.first->mesh, detail);
     if (g.indexCount == 0) continue;
-    if (materials) SetMaterial(*b.first->material, false);
+    if (materials) {
+      UseLit(*b.first->material, false);
+    } else {
+      const PrimitiveShape shape = b.first->mesh.shape;
+      const bool closed = shape != PrimitiveShape::Plane && shape != PrimitiveShape::Quad;
+      if (closed != culling) {
+        culling = closed;
+        if (closed)
+          glEnable(GL_CULL_FACE);
+        else
+          glDisable(GL_CULL_FACE);
+      }
+    }
     glBindVertexArray(g.vao);
     batches.BindInstances(b);
     glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, b.count);
@@ -262,17 +246,8 @@ int GlRenderer::Impl::DrawBatches(const gl::InstanceBatches& batches, bool mater
 GLuint GlRenderer::Impl::AtlasFor(const BakedFont& font) {
   auto it = atlases.find(font.id);
   if (it != atlases.end()) return it->second;
-  GLuint tex = 0;
-  glGenTextures(1, &tex);
-  glBindTexture(GL_TEXTURE_2D, tex);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.atlasWidth, font.atlasHeight, 0, GL_RED,
-               GL_UNSIGNED_BYTE, font.atlas.data());
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  const GLuint tex =
+      gl::CreateTextureR8(font.atlasWidth, font.atlasHeight, font.atlas.data(), GL_CLAMP_TO_EDGE);
   atlases.emplace(font.id, tex);
   return tex;
 }
@@ -311,7 +286,15 @@ void GlRenderer::BeginFrame(const FrameDrawList& f) {
   if (samples) m.scene.Ensure(m.width, m.height, samples, true);
   m.resolve.Ensure(m.width, m.height, 0, samples == 0);
   m.viewProj = f.view.projection * f.view.view;
-  m.shadowsThisFrame = false;
+  m.frame = &f;
+  ++m.frameCount;
+  m.shadowsThisFrame = DrawsShadows(f);
+  if (m.shadowsThisFrame) {
+    // The first frame with shadows has no earlier map: it waits for its own.
+    m.shadedTex = m.shadowTex[m.haveLastShadows ? 1 - m.shadowDrawn : m.shadowDrawn];
+    m.shadedMatrix = m.haveLastShadows ? m.lastShadowMatrix : f.shadowMatrix;
+    m.lastShadowMatrix = f.shadowMatrix;
+  }
 
   // Stream this frame's particles and ribbons once; batches draw ranges of them.
   m.particleVerts.clear();
@@ -342,11 +325,8 @@ void GlRenderer::BeginFrame(const FrameDrawList& f) {
 
 void GlRenderer::BeginShadowPass(const FrameDrawList& f) {
   Impl& m = *impl_;
-  m.shadowsThisFrame = true;
-  // The first frame with shadows has no earlier map: it waits for its own.
-  m.shadedTex = m.shadowTex[m.haveLastShadows ? 1 - m.shadowDrawn : m.shadowDrawn];
-  m.shadedMatrix = m.haveLastShadows ? m.lastShadowMatrix : f.shadowMatrix;
-  m.lastShadowMatrix = f.shadowMatrix;
+  // Starts the rasteriser on what the scene pass sent so far.
+  glFlush();
   glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo[m.shadowDrawn]);
   glViewport(0, 0, kShadowSize, kShadowSize);
   glDisable(GL_BLEND);
@@ -354,13 +334,17 @@ void GlRenderer::BeginShadowPass(const FrameDrawList& f) {
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LESS);
   glClear(GL_DEPTH_BUFFER_BIT);
-  // Both faces, so one-sided planes cast too; the offset keeps lit faces from
-  // shadowing themselves.
+  // Closed shapes cast from their faces towards the sun only (the nearest
+  // anyway), one-sided planes from both; the offset keeps lit faces from
+  // shadowing themselves. The light's view does not mirror: outward faces
+  // reach the map counter-clockwise.
+  glFrontFace(GL_CCW);
+  glCullFace(GL_BACK);
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(2.0f, 4.0f);
-  m.depth.Use();
-  SetMat4(m.depth["uLightViewProj"], f.shadowMatrix);
+  m.programs.depth.Use();
+  SetMat4(m.programs.depth["uLightViewProj"], f.shadowMatrix);
 }
 
 bool GlRenderer::DrawShadowCaster(const FrameDrawList&, const MeshDraw& d) {
@@ -369,8 +353,8 @@ bool GlRenderer::DrawShadowCaster(const FrameDrawList&, const MeshDraw& d) {
 
 int GlRenderer::DrawShadowCasters(const FrameDrawList& f) {
   Impl& m = *impl_;
-  // A shadow texel spans centimetres: the coarse meshes cast the same shadows.
-  m.shadowBatches.Build(f.shadowCasters, true, [](const MeshDraw&) { return true; });
+  // A shadow texel spans centimetres: the shadow tessellation casts the same shadows.
+  m.shadowBatches.Build(f.shadowCasters, true);
   return m.DrawBatches(m.shadowBatches, false);
 }
 
@@ -391,19 +375,32 @@ int GlRenderer::DrawOpaqueMeshes(const FrameDrawList& f) {
     };
   }
   m.opaqueBatches.Build(f.opaque, false, small);
-  m.litp->Use();
   return m.DrawBatches(m.opaqueBatches, true);
+}
+
+bool GlRenderer::GroundFirst(const FrameDrawList& f) const {
+  // Only with last frame's map to shade with; a tiling GPU would rather not
+  // leave the scene's framebuffer and come back.
+  const Impl& m = *impl_;
+  return m.settings.quality == RenderQuality::Low && m.haveLastShadows && DrawsShadows(f);
 }
 
 void GlRenderer::BeginScenePass(const FrameDrawList& f) {
   Impl& m = *impl_;
-  glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, m.sceneFbo());
-  glViewport(0, 0, m.width, m.height);
   const Vector4 clear = f.environment.skyHorizonColor;
   glClearColor(clear.r, clear.g, clear.b, 1.0f);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  ResumeScenePass(f);
+}
+
+void GlRenderer::ResumeScenePass(const FrameDrawList&) {
+  Impl& m = *impl_;
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, m.sceneFbo());
+  glViewport(0, 0, m.width, m.height);
+  glDepthMask(GL_TRUE);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   // The world is left-handed (x right, y up, z forward) and the eye matrix
@@ -413,7 +410,9 @@ void GlRenderer::BeginScenePass(const FrameDrawList& f) {
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
-  if (f.hasView) m.SetFrameUniforms(f);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, m.noise.id());
+  glActiveTexture(GL_TEXTURE0);
 }
 
 bool GlRenderer::DrawMesh(const FrameDrawList&, const MeshDraw& d, bool transparent) {
@@ -423,9 +422,7 @@ bool GlRenderer::DrawMesh(const FrameDrawList&, const MeshDraw& d, bool transpar
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
   }
-  gl::Program& lit = *m.litp;
-  lit.Use();
-  m.SetMaterial(*d.material, false);
+  m.UseLit(*d.material, false);
   const bool drawn = m.DrawMeshWith(d.mesh, d.model);
   if (transparent) {
     glDepthMask(GL_TRUE);
@@ -442,8 +439,7 @@ bool GlRenderer::DrawGround(const FrameDrawList& f) {
   ground.pattern = SurfacePattern::Noise;
   ground.patternScale = 2.5f;
   ground.patternStrength = 0.14f;
-  m.groundp->Use();
-  m.SetMaterial(ground, true);
+  m.UseLit(ground, true);
   // Far beyond the haze in every direction, following the eye.
   const Vector3 eye = f.view.position;
   const Matrix4 model = glm::translate(
@@ -455,14 +451,14 @@ bool GlRenderer::DrawGround(const FrameDrawList& f) {
 bool GlRenderer::DrawSky(const FrameDrawList& f) {
   Impl& m = *impl_;
   const Environment& env = f.environment;
-  m.sky.Use();
-  SetMat4(m.sky["uInvViewProj"], glm::inverse(m.viewProj));
-  SetVec3(m.sky["uEye"], f.view.position);
-  SetVec3(m.sky["uTop"], Rgb(env.skyTopColor));
-  SetVec3(m.sky["uHorizon"], Rgb(env.skyHorizonColor));
-  SetVec3(m.sky["uBottom"], Rgb(env.skyBottomColor));
-  glUniform1i(m.sky["uHasSun"], f.lights.hasSun ? 1 : 0);
-  SetVec3(m.sky["uSunDir"], f.lights.sunDirection);
+  m.programs.sky.Use();
+  SetMat4(m.programs.sky["uInvViewProj"], glm::inverse(m.viewProj));
+  SetVec3(m.programs.sky["uEye"], f.view.position);
+  SetVec3(m.programs.sky["uTop"], Rgb(env.skyTopColor));
+  SetVec3(m.programs.sky["uHorizon"], Rgb(env.skyHorizonColor));
+  SetVec3(m.programs.sky["uBottom"], Rgb(env.skyBottomColor));
+  glUniform1i(m.programs.sky["uHasSun"], f.lights.hasSun ? 1 : 0);
+  SetVec3(m.programs.sky["uSunDir"], f.lights.sunDirection);
   glDepthMask(GL_FALSE);
   glBindVertexArray(m.emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -475,11 +471,11 @@ bool GlRenderer::DrawBillboards(const FrameDrawList& f, const BillboardBatch& b)
   if (b.count == 0) return false;
   // Eye right and up in world space: the first two rows of the view rotation.
   const Matrix4& v = f.view.view;
-  m.particle.Use();
-  SetMat4(m.particle["uViewProj"], m.viewProj);
-  SetVec3(m.particle["uRight"], Vector3(v[0][0], v[1][0], v[2][0]));
-  SetVec3(m.particle["uUp"], Vector3(v[0][1], v[1][1], v[2][1]));
-  glUniform1i(m.particle["uAdditive"], b.additive ? 1 : 0);
+  m.programs.particle.Use();
+  SetMat4(m.programs.particle["uViewProj"], m.viewProj);
+  SetVec3(m.programs.particle["uRight"], Vector3(v[0][0], v[1][0], v[2][0]));
+  SetVec3(m.programs.particle["uUp"], Vector3(v[0][1], v[1][1], v[2][1]));
+  glUniform1i(m.programs.particle["uAdditive"], b.additive ? 1 : 0);
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
@@ -496,8 +492,8 @@ bool GlRenderer::DrawBillboards(const FrameDrawList& f, const BillboardBatch& b)
 bool GlRenderer::DrawRibbon(const FrameDrawList&, const RibbonDraw& r) {
   Impl& m = *impl_;
   if (r.count < 4) return false;
-  m.ribbon.Use();
-  SetMat4(m.ribbon["uViewProj"], m.viewProj);
+  m.programs.ribbon.Use();
+  SetMat4(m.programs.ribbon["uViewProj"], m.viewProj);
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
@@ -526,11 +522,14 @@ void GlRenderer::BeginUiPass(const FrameDrawList& f) {
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glBindVertexArray(m.emptyVao);
   const Vector2 screen(static_cast<float>(m.width), static_cast<float>(m.height));
-  m.ui.Use();
-  glUniform2f(m.ui["uScreen"], screen.x, screen.y);
-  m.text.Use();
-  glUniform2f(m.text["uScreen"], screen.x, screen.y);
-  glUniform1i(m.text["uAtlas"], 0);
+  for (int shape = 0; shape < gl::Programs::kShapes; ++shape) {
+    gl::Program& ui = m.programs.Shape(shape);
+    ui.Use();
+    glUniform2f(ui["uScreen"], screen.x, screen.y);
+  }
+  m.programs.text.Use();
+  glUniform2f(m.programs.text["uScreen"], screen.x, screen.y);
+  glUniform1i(m.programs.text["uAtlas"], 0);
   // Every glyph of the frame in one upload; each label draws its range.
   m.textVerts.clear();
   for (const UiGlyphQuad& g : f.ui.glyphs) {
@@ -548,20 +547,20 @@ void GlRenderer::BeginUiPass(const FrameDrawList& f) {
 bool GlRenderer::DrawUi(const FrameDrawList&, const UiDrawItem& item) {
   Impl& m = *impl_;
   if (item.kind == UiDrawItem::Kind::Shape) {
-    m.ui.Use();
-    SetVec4(m.ui["uRect"], item.rect);
-    SetVec4(m.ui["uColor"], item.color);
-    glUniform1i(m.ui["uShape"], static_cast<int>(item.shape));
-    glUniform1f(m.ui["uRadius"], item.cornerRadius);
-    glUniform1f(m.ui["uFill"], item.fill);
+    gl::Program& ui = m.programs.Shape(static_cast<int>(item.shape));
+    ui.Use();
+    SetVec4(ui["uRect"], item.rect);
+    SetVec4(ui["uColor"], item.color);
+    glUniform1f(ui["uRadius"], item.cornerRadius);
+    glUniform1f(ui["uFill"], item.fill);
     glBindVertexArray(m.emptyVao);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     return true;
   }
   if (!item.font || item.glyphCount == 0) return false;
-  m.text.Use();
-  SetVec4(m.text["uColor"], item.color);
-  glUniform2f(m.text["uOffset"], item.offset.x, item.offset.y);
+  m.programs.text.Use();
+  SetVec4(m.programs.text["uColor"], item.color);
+  glUniform2f(m.programs.text["uOffset"], item.offset.x, item.offset.y);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, m.AtlasFor(*item.font));
   glBindVertexArray(m.textBuf.vao());
@@ -594,21 +593,7 @@ bool GlRenderer::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba)
   if (!m.haveFrame) return false;
   width = m.width;
   height = m.height;
-  rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, m.resolve.fbo());
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  // GL rows run bottom-up; images run top-down.
-  const size_t row = static_cast<size_t>(width) * 4;
-  std::vector<uint8_t> tmp(row);
-  for (int y = 0; y < height / 2; ++y) {
-    uint8_t* a = rgba.data() + static_cast<size_t>(y) * row;
-    uint8_t* b = rgba.data() + static_cast<size_t>(height - 1 - y) * row;
-    std::memcpy(tmp.data(), a, row);
-    std::memcpy(a, b, row);
-    std::memcpy(b, tmp.data(), row);
-  }
+  gl::ReadRgbaTopDown(m.resolve.fbo(), width, height, rgba);
   // The frame is opaque whatever the blending left in alpha.
   for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
   return true;

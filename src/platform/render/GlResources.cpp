@@ -1,5 +1,8 @@
 #include "platform/render/GlResources.h"
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/render/GlShaders.h"
@@ -27,7 +30,100 @@ GLuint Compile(GLenum stage, const char* body, bool es, const char* defines, con
   return s;
 }
 
+// A lattice value in 0..1, repeating every period cells.
+float Lattice(int x, int y, int period, uint32_t seed) {
+  const auto wrap = [period](int v) { return static_cast<uint32_t>(((v % period) + period) % period); };
+  uint32_t h = wrap(x) * 374761393u + wrap(y) * 668265263u + seed * 2246822519u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  h ^= h >> 16;
+  return static_cast<float>(h & 0xffffffu) / static_cast<float>(0xffffffu);
+}
+
+float ValueNoise(float u, float v, int period, uint32_t seed) {
+  const float fu = std::floor(u), fv = std::floor(v);
+  const int x = static_cast<int>(fu), y = static_cast<int>(fv);
+  float tu = u - fu, tv = v - fv;
+  tu = tu * tu * (3.0f - 2.0f * tu);
+  tv = tv * tv * (3.0f - 2.0f * tv);
+  const auto mix = [](float a, float b, float t) { return a + (b - a) * t; };
+  return mix(mix(Lattice(x, y, period, seed), Lattice(x + 1, y, period, seed), tu),
+             mix(Lattice(x, y + 1, period, seed), Lattice(x + 1, y + 1, period, seed), tu), tv);
+}
+
 }  // namespace
+
+NoiseTexture::~NoiseTexture() {
+  if (tex_) glDeleteTextures(1, &tex_);
+}
+
+void NoiseTexture::Create() {
+  constexpr int kSize = 512;  // 32 texels a cell, 8 to a cell of the fine octave
+  std::vector<uint8_t> texels(static_cast<size_t>(kSize) * kSize);
+  for (int j = 0; j < kSize; ++j)
+    for (int i = 0; i < kSize; ++i) {
+      const float u = (static_cast<float>(i) + 0.5f) * kCells / kSize;
+      const float v = (static_cast<float>(j) + 0.5f) * kCells / kSize;
+      const float n = ValueNoise(u, v, kCells, 1) * 0.6f +
+                      ValueNoise(u * 4.0f + 11.0f, v * 4.0f + 11.0f, kCells * 4, 2) * 0.4f;
+      texels[static_cast<size_t>(j) * kSize + static_cast<size_t>(i)] =
+          static_cast<uint8_t>(std::lround(n * 255.0f));
+    }
+  tex_ = CreateTextureR8(kSize, kSize, texels.data(), GL_REPEAT);
+}
+
+bool CreateShadowMap(int size, GLuint& texture, GLuint& framebuffer) {
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_SHORT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return complete;
+}
+
+void ReadRgbaTopDown(GLuint framebuffer, int width, int height, std::vector<uint8_t>& rgba) {
+  rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  // GL rows run bottom-up; images run top-down.
+  const size_t row = static_cast<size_t>(width) * 4;
+  std::vector<uint8_t> tmp(row);
+  for (int y = 0; y < height / 2; ++y) {
+    uint8_t* a = rgba.data() + static_cast<size_t>(y) * row;
+    uint8_t* b = rgba.data() + static_cast<size_t>(height - 1 - y) * row;
+    std::memcpy(tmp.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, tmp.data(), row);
+  }
+}
+
+GLuint CreateTextureR8(int width, int height, const uint8_t* texels, GLint wrap) {
+  GLuint tex = 0;
+  glGenTextures(1, &tex);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, texels);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  return tex;
+}
 
 Program::~Program() {
   if (id_) glDeleteProgram(id_);
@@ -68,20 +164,20 @@ GLint Program::operator[](const char* uniform) {
 }
 
 MeshCache::~MeshCache() {
-  for (auto* cache : {&meshes_, &coarse_})
-    for (auto& [key, m] : *cache) {
+  for (auto& cache : caches_)
+    for (auto& [key, m] : cache) {
       glDeleteVertexArrays(1, &m.vao);
       glDeleteBuffers(1, &m.vbo);
       glDeleteBuffers(1, &m.ibo);
     }
 }
 
-const GpuMesh& MeshCache::Get(const PrimitiveMesh& mesh, bool coarse) {
-  auto& cache = coarse ? coarse_ : meshes_;
+const GpuMesh& MeshCache::Get(const PrimitiveMesh& mesh, MeshDetail detail) {
+  auto& cache = caches_[static_cast<size_t>(detail)];
   const uint64_t key = PrimitiveKey(mesh);
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
-  const MeshData data = BuildPrimitive(mesh, coarse);
+  const MeshData data = BuildPrimitive(mesh, detail);
   GpuMesh g;
   glGenVertexArrays(1, &g.vao);
   glBindVertexArray(g.vao);

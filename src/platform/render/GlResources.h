@@ -3,8 +3,10 @@
 // size, render targets and streamed vertex buffers. Internal to render/.
 #include <epoxy/gl.h>
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/render/PrimitiveMesh.h"
 
@@ -23,6 +25,8 @@ class Program {
   void Use() const { glUseProgram(id_); }
   /// Uniform location, looked up once per name.
   GLint operator[](const char* uniform);
+  /// The frame whose shared uniforms the program holds (the renderer's count).
+  uint64_t frame = 0;
 
  private:
   GLuint id_ = 0;
@@ -38,12 +42,11 @@ struct GpuMesh {
 class MeshCache {
  public:
   ~MeshCache();
-  /// coarse: the shadow map's version of the mesh.
-  const GpuMesh& Get(const PrimitiveMesh& mesh, bool coarse = false);
-  size_t size() const { return meshes_.size(); }
+  const GpuMesh& Get(const PrimitiveMesh& mesh, MeshDetail detail = MeshDetail::Full);
+  size_t size() const { return caches_[0].size(); }
 
  private:
-  std::unordered_map<uint64_t, GpuMesh> meshes_, coarse_;
+  std::unordered_map<uint64_t, GpuMesh> caches_[3];  // by MeshDetail
 };
 
 /// A framebuffer with a colour and a depth attachment (renderbuffers when
@@ -63,6 +66,34 @@ class Target {
   bool colorIsTexture_ = false;
   int width_ = 0, height_ = 0, samples_ = -1;
   bool hasDepth_ = false;
+};
+
+/// A depth texture of size x size compared in lookups (sampler2DShadow,
+/// filtered), 16 bits: a step is millimetres over the sun's depth range, far
+/// below the lookup's bias, and half the bytes to clear and read each frame;
+/// and its framebuffer. False when the framebuffer is incomplete.
+bool CreateShadowMap(int size, GLuint& texture, GLuint& framebuffer);
+
+/// The framebuffer's colour as RGBA8 rows from the top.
+void ReadRgbaTopDown(GLuint framebuffer, int width, int height, std::vector<uint8_t>& rgba);
+
+/// A single-channel 8-bit texture, filtered, with the given wrap mode
+/// (GL_CLAMP_TO_EDGE or GL_REPEAT); rows tightly packed.
+GLuint CreateTextureR8(int width, int height, const uint8_t* texels, GLint wrap);
+
+/// The lit shader's noise pattern baked into a repeating single-channel
+/// texture: two octaves of smooth value noise, the second four times as
+/// fine, kCells cells to a side. One filtered read costs a software
+/// rasteriser far less than the eight hashed lattice values it replaces.
+class NoiseTexture {
+ public:
+  static constexpr int kCells = 16;
+  ~NoiseTexture();
+  void Create();
+  GLuint id() const { return tex_; }
+
+ private:
+  GLuint tex_ = 0;
 };
 
 /// A vertex buffer refilled every frame, with its vertex array.

@@ -47,11 +47,16 @@ void main() {
 // Lighting in linear colour (squared sRGB, close enough and cheap): a soft
 // banded sun term that reads well on small screens, sky/ground ambient, a
 // highlight, a faint rim, point lights, and haze towards the horizon.
-// Variants: SHADOWS 0/1, SHADOW_TAPS 1/4 and POINT_LIGHTS (the most the loop
-// visits), since a software rasteriser pays for every instruction of every pixel.
+// Variants: SHADOWS 0/1, SHADOW_TAPS 1/4, POINT_LIGHTS (the most the loop
+// visits) and PATTERN (the surface detail), since a software rasteriser pays
+// for every instruction of every pixel, and runs both sides of a branch even
+// when a uniform decides it.
 const char* const kLitFragment = R"(
 #ifndef SHADOWS
 #define SHADOWS 1
+#endif
+#ifndef PATTERN
+#define PATTERN 0
 #endif
 #ifndef POINT_LIGHTS
 #define POINT_LIGHTS 8
@@ -70,8 +75,11 @@ uniform vec3 uEmission;
 uniform float uSmoothness;
 uniform float uMetallic;
 uniform int uUnlit;
-uniform int uGround;
-uniform vec3 uPattern;  // kind (0 none, 1 noise, 2 planks, 3 bricks), cell size, strength
+uniform float uShininess;  // exp2(9 * smoothness + 2), from the material
+uniform vec2 uPattern;  // cell size, strength (the kind is PATTERN: 1 noise, 2 planks, 3 bricks)
+#if PATTERN == 1
+uniform sampler2D uNoise;  // two octaves baked, NOISE_CELLS cells to a side, repeating
+#endif
 uniform vec3 uEye;
 uniform int uHasSun;
 uniform vec3 uSunDir;
@@ -121,47 +129,54 @@ float vnoise(vec2 p) {
 }
 // Brightness factor of the surface detail: the pattern is laid on the plane
 // the surface faces most (floors xz, walls xy or zy), one cell per uPattern.y.
-float surfaceDetail(vec3 pos, vec3 n) {
+float surfaceDetail(vec3 pos, vec3 n, float eyeDist) {
   vec3 an = abs(n);
   vec2 uv = an.y > max(an.x, an.z) ? pos.xz : (an.x > an.z ? pos.zy : pos.xy);
-  uv /= uPattern.y;
-  float s = 0.0;  // about -1..1
-  if (uPattern.x < 1.5) {
-    s = (vnoise(uv) * 0.6 + vnoise(uv * 3.7 + 11.0) * 0.4) * 2.0 - 1.0;
-  } else if (uPattern.x < 2.5) {
-    float row = floor(uv.y);
-    float fy = fract(uv.y);
-    float seam = 1.0 - smoothstep(0.0, 0.07, fy) * smoothstep(1.0, 0.93, fy);
-    float grain = vnoise(vec2(uv.x * 0.7 + row * 13.0, fy * 6.0)) * 2.0 - 1.0;
-    s = 0.5 * (hash2(vec2(row, 7.0)) * 2.0 - 1.0) + 0.35 * grain - 1.4 * seam;
-  } else {
-    float row = floor(uv.y * 2.0);
-    vec2 b = vec2(uv.x + 0.5 * mod(row, 2.0), uv.y * 2.0);
-    vec2 f = fract(b);
-    float inside = smoothstep(0.0, 0.04, f.x) * smoothstep(1.0, 0.96, f.x) *
-                   smoothstep(0.0, 0.08, f.y) * smoothstep(1.0, 0.92, f.y);
-    s = 0.5 * (hash2(floor(b)) * 2.0 - 1.0) + 0.3 * (vnoise(uv * 5.0) * 2.0 - 1.0) -
-        1.4 * (1.0 - inside);
-  }
-  float fade = 1.0 - smoothstep(30.0, 90.0, length(uEye - pos));
-  return max(0.0, 1.0 + uPattern.z * s * fade);
+  uv /= uPattern.x;
+#if PATTERN == 1
+  float s = texture(uNoise, uv * (1.0 / float(NOISE_CELLS))).r * 2.0 - 1.0;  // about -1..1
+#elif PATTERN == 2
+  float row = floor(uv.y);
+  float fy = fract(uv.y);
+  float seam = 1.0 - smoothstep(0.0, 0.07, fy) * smoothstep(1.0, 0.93, fy);
+  float grain = vnoise(vec2(uv.x * 0.7 + row * 13.0, fy * 6.0)) * 2.0 - 1.0;
+  float s = 0.5 * (hash2(vec2(row, 7.0)) * 2.0 - 1.0) + 0.35 * grain - 1.4 * seam;
+#else
+  float row = floor(uv.y * 2.0);
+  vec2 b = vec2(uv.x + 0.5 * mod(row, 2.0), uv.y * 2.0);
+  vec2 f = fract(b);
+  float inside = smoothstep(0.0, 0.04, f.x) * smoothstep(1.0, 0.96, f.x) *
+                 smoothstep(0.0, 0.08, f.y) * smoothstep(1.0, 0.92, f.y);
+  float s = 0.5 * (hash2(floor(b)) * 2.0 - 1.0) + 0.3 * (vnoise(uv * 5.0) * 2.0 - 1.0) -
+            1.4 * (1.0 - inside);
+#endif
+  float fade = 1.0 - smoothstep(30.0, 90.0, eyeDist);
+  return max(0.0, 1.0 + uPattern.y * s * fade);
 }
 
 void main() {
   vec3 base = toLinear(uColor.rgb);
-  if (uPattern.x > 0.5) base *= surfaceDetail(vWorldPos, normalize(vNormal));
+  // One distance to the eye for the view direction, the pattern's fade and the haze.
+  vec3 toEye = uEye - vWorldPos;
+  float eyeDist = length(toEye);
 #if GROUND
-  // The ground's variant: a lit, plain plane facing up, so the compiler folds
-  // what does not change across it (it covers half the screen).
-  const bool ground = true;
+  // The ground's variant: a lit plane facing up, so the compiler folds what
+  // does not change across it (it covers half the screen).
   const bool unlit = false;
   const float metallic = 0.0;
 #else
-  bool ground = uGround == 1;
   bool unlit = uUnlit == 1;
   float metallic = uMetallic;
 #endif
-  if (ground) {
+#if PATTERN > 0
+#if GROUND
+  base *= surfaceDetail(vWorldPos, vec3(0.0, 1.0, 0.0), eyeDist);
+#else
+  base *= surfaceDetail(vWorldPos, normalize(vNormal), eyeDist);
+#endif
+#endif
+#if GROUND
+  {
     // Large soft tiles show motion and distance without noise.
     vec2 tile = floor(vWorldPos.xz / 4.0);
     float checker = mod(tile.x + tile.y, 2.0);
@@ -169,6 +184,7 @@ void main() {
     float fade = 1.0 - smoothstep(25.0, 70.0, length(uEye.xz - vWorldPos.xz));
     base *= 1.0 - 0.1 * fade * checker;
   }
+#endif
   vec3 color;
   if (unlit) {
     color = base + toLinear(uEmission);
@@ -179,10 +195,9 @@ void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
 #endif
-    vec3 v = normalize(uEye - vWorldPos);
+    vec3 v = toEye / max(eyeDist, 1e-4);
     vec3 light = mix(toLinear(uAmbientGround), toLinear(uAmbientSky), n.y * 0.5 + 0.5);
     vec3 spec = vec3(0.0);
-    float shininess = exp2(9.0 * uSmoothness + 2.0);
     if (uHasSun == 1) {
       vec3 l = -uSunDir;
       float ndl = dot(n, l);
@@ -194,7 +209,7 @@ void main() {
 #endif
       light += uSunColor * band * mix(0.18, 1.0, shade);
       vec3 h = normalize(l + v);
-      spec += uSunColor * pow(max(dot(n, h), 0.0), shininess) * band * shade;
+      spec += uSunColor * pow(max(dot(n, h), 0.0), uShininess) * band * shade;
     }
 #if POINT_LIGHTS > 0
     for (int i = 0; i < POINT_LIGHTS; ++i) {
@@ -208,7 +223,8 @@ void main() {
     }
 #endif
     vec3 specColor = mix(vec3(0.04), base, metallic);
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.25;
+    float r = 1.0 - max(dot(n, v), 0.0);
+    float rim = r * r * r * 0.25;
     color = base * light * (1.0 - 0.6 * metallic) + spec * specColor * (0.5 + 2.0 * uSmoothness)
           + rim * toLinear(uAmbientSky) * (0.5 + 0.5 * base);
 #if !GROUND
@@ -216,7 +232,7 @@ void main() {
 #endif
   }
   if (uFogDistance > 0.0) {
-    float f = clamp(length(uEye - vWorldPos) / uFogDistance, 0.0, 1.0);
+    float f = clamp(eyeDist / uFogDistance, 0.0, 1.0);
     color = mix(color, toLinear(uHorizon), f * f);
   }
   fragColor = vec4(toDisplay(color), uColor.a);
@@ -239,18 +255,22 @@ void main() { fragColor = vec4(1.0); }
 
 // ---- sky -------------------------------------------------------------------
 
+// The far point of each pixel's ray is linear across the screen (the
+// triangle sits at w = 1), so the vertices work it out; the fragment shader
+// takes one power for the gradient and squarings for the sun, since a
+// software rasteriser evaluates both sides of a branch and every pow in full.
 const char* const kSkyVertex = R"(
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec4 vFar;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vNdc = p;
+  vFar = uInvViewProj * vec4(p, 1.0, 1.0);
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFragment = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec4 vFar;
 uniform vec3 uEye;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
@@ -259,14 +279,19 @@ uniform int uHasSun;
 uniform vec3 uSunDir;
 out vec4 fragColor;
 void main() {
-  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(far.xyz / far.w - uEye);
+  vec3 dir = normalize(vFar.xyz / vFar.w - uEye);
   float y = dir.y;
-  vec3 c = y >= 0.0 ? mix(uHorizon, uTop, pow(min(y * 1.6, 1.0), 0.7))
-                    : mix(uHorizon, uBottom, pow(min(-y * 3.0, 1.0), 0.6));
+  bool up = y >= 0.0;
+  float t = pow(up ? min(y * 1.6, 1.0) : min(-y * 3.0, 1.0), up ? 0.7 : 0.6);
+  vec3 c = mix(uHorizon, up ? uTop : uBottom, t);
   if (uHasSun == 1) {
     float s = max(dot(dir, -uSunDir), 0.0);
-    c += vec3(1.0, 0.95, 0.8) * (pow(s, 400.0) * 0.8 + pow(s, 12.0) * 0.12);
+    float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
+    float s128 = s16 * s16;
+    s128 *= s128;
+    s128 *= s128;  // s^128
+    float s400 = s128 * s128 * s128 * s16;
+    c += vec3(1.0, 0.95, 0.8) * (s400 * 0.8 + s8 * s4 * 0.12);
   }
   fragColor = vec4(c, 1.0);
 }
@@ -348,7 +373,6 @@ const char* const kUiFragment = R"(
 in vec2 vLocal;
 uniform vec4 uRect;
 uniform vec4 uColor;
-uniform int uShape;
 uniform float uRadius;
 uniform float uFill;
 out vec4 fragColor;
@@ -361,26 +385,28 @@ float box(vec2 p, vec2 extent, float r) {
 void main() {
   vec2 extent = 0.5 * uRect.zw;
   float m = min(extent.x, extent.y);
-  float d;
-  if (uShape == 1) {
-    d = length(vLocal) - m;
-  } else if (uShape == 2) {
-    float t = max(2.0, 0.16 * m);
-    d = abs(length(vLocal) - (m - 0.5 * t)) - 0.5 * t;
-  } else if (uShape == 3) {
-    float t = max(1.5, 0.09 * m);
-    float bars = min(box(vLocal, vec2(m, t), t), box(vLocal, vec2(t, m), t));
-    d = max(bars, -box(vLocal, vec2(0.32 * m), 0.0));
-  } else if (uShape == 4) {
-    // Starburst: twelve spikes of two lengths over the rect's ellipse.
-    vec2 q = vLocal / max(extent, vec2(1.0));
-    float spikes = fract(atan(q.y, q.x) * 1.9099 + 0.25);
-    float tip = mod(floor(atan(q.y, q.x) * 1.9099 + 0.25), 2.0) < 1.0 ? 1.0 : 0.84;
-    float edge = mix(0.66, tip, 1.0 - abs(spikes * 2.0 - 1.0));
-    d = (length(q) - edge) * m;
-  } else {
-    d = box(vLocal, extent, clamp(uRadius, 0.0, m));
-  }
+  // SHAPE is compiled in (one program per shape): a software rasteriser
+  // would run every shape's branch for every pixel.
+#if SHAPE == 1
+  float d = length(vLocal) - m;
+#elif SHAPE == 2
+  float t = max(2.0, 0.16 * m);
+  float d = abs(length(vLocal) - (m - 0.5 * t)) - 0.5 * t;
+#elif SHAPE == 3
+  float t = max(1.5, 0.09 * m);
+  float bars = min(box(vLocal, vec2(m, t), t), box(vLocal, vec2(t, m), t));
+  float d = max(bars, -box(vLocal, vec2(0.32 * m), 0.0));
+#elif SHAPE == 4
+  // Starburst: twelve spikes of two lengths over the rect's ellipse.
+  vec2 q = vLocal / max(extent, vec2(1.0));
+  float turns = atan(q.y, q.x) * 1.9099 + 0.25;
+  float spikes = fract(turns);
+  float tip = mod(floor(turns), 2.0) < 1.0 ? 1.0 : 0.84;
+  float edge = mix(0.66, tip, 1.0 - abs(spikes * 2.0 - 1.0));
+  float d = (length(q) - edge) * m;
+#else
+  float d = box(vLocal, extent, clamp(uRadius, 0.0, m));
+#endif
   float a = clamp(0.5 - d, 0.0, 1.0);
   // Filled images show from the left edge; the cut keeps a soft pixel edge.
   float cut = uRect.z * uFill - (vLocal.x + extent.x);

@@ -13,8 +13,8 @@ struct Detail {
   int segments, rings;
 };
 constexpr Detail kFull{24, 12};
-// For shadow maps, where a texel spans centimetres: a quarter of the vertices.
 constexpr Detail kCoarse{12, 6};
+constexpr Detail kShadow{8, 4};
 
 void AddQuad(MeshData& m, Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector3 n) {
   const auto base = static_cast<uint32_t>(m.vertices.size());
@@ -143,8 +143,10 @@ float PrimitiveMesh::BoundingRadius() const {
   return glm::length(h);
 }
 
-MeshData BuildPrimitive(const PrimitiveMesh& mesh, bool coarse) {
-  const Detail q = coarse ? kCoarse : kFull;
+MeshData BuildPrimitive(const PrimitiveMesh& mesh, MeshDetail detail) {
+  const Detail q = detail == MeshDetail::Full     ? kFull
+                   : detail == MeshDetail::Coarse ? kCoarse
+                                                  : kShadow;
   MeshData m;
   const Vector3 d = glm::abs(mesh.size);
   const Vector3 h = 0.5f * d;

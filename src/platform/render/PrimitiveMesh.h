@@ -39,10 +39,16 @@ struct MeshData {
   std::vector<uint32_t> indices;
 };
 
+/// How finely round shapes are tessellated.
+enum class MeshDetail : uint8_t {
+  Full,
+  Coarse,  ///< a quarter of the vertices, for meshes a few pixels wide
+  Shadow,  ///< coarser still, for the shadow map, where a texel spans centimetres
+};
+
 /// Builds the triangles of a primitive. Cost grows with the sphere-like
 /// shapes' fixed tessellation (a few hundred vertices); cache the result.
-/// Coarse: a quarter of the vertices, for shadow maps.
-MeshData BuildPrimitive(const PrimitiveMesh& mesh, bool coarse = false);
+MeshData BuildPrimitive(const PrimitiveMesh& mesh, MeshDetail detail = MeshDetail::Full);
 
 /// A hashable key for caches; sizes are rounded to 1/1000 unit.
 uint64_t PrimitiveKey(const PrimitiveMesh& mesh);

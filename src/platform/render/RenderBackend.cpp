@@ -14,18 +14,30 @@ int RenderBackend::DrawOpaqueMeshes(const FrameDrawList& f) {
   return n;
 }
 
+bool RenderBackend::DrawsShadows(const FrameDrawList& f) {
+  return f.hasView && f.lights.hasSun && f.lights.sunShadows && !f.shadowCasters.empty();
+}
+
 void RenderBackend::Render(const FrameDrawList& f) {
   RenderStats s;
   BeginFrame(f);
   if (f.hasView) {
-    if (f.lights.hasSun && f.lights.sunShadows && !f.shadowCasters.empty()) {
+    const bool groundFirst = f.environment.drawGround && GroundFirst(f);
+    if (groundFirst) {
+      BeginScenePass(f);
+      s.environment += DrawGround(f);
+    }
+    if (DrawsShadows(f)) {
       BeginShadowPass(f);
       s.shadowCasters += DrawShadowCasters(f);
     }
-    BeginScenePass(f);
+    if (groundFirst)
+      ResumeScenePass(f);
+    else
+      BeginScenePass(f);
     s.opaqueMeshes += DrawOpaqueMeshes(f);
-    // Ground and sky after the opaque meshes: hidden pixels fail the depth test early.
-    if (f.environment.drawGround) s.environment += DrawGround(f);
+    // Otherwise ground and sky after the opaque meshes: hidden pixels fail the depth test early.
+    if (f.environment.drawGround && !groundFirst) s.environment += DrawGround(f);
     s.environment += DrawSky(f);
     for (const MeshDraw& d : f.transparent) s.transparentMeshes += DrawMesh(f, d, true);
     for (const BillboardBatch& b : f.particleBatches)

@@ -16,6 +16,8 @@ class RenderBackend {
   /// Draws one frame: shadow casters, opaque meshes, ground, sky,
   /// transparent meshes, particles, lines, then the screen layer.
   void Render(const FrameDrawList& frame);
+  /// Whether the frame draws the sun's shadow map.
+  static bool DrawsShadows(const FrameDrawList& frame);
   /// What the last Render drew.
   const RenderStats& stats() const { return stats_; }
   /// The last frame's pixels, RGBA8, rows from the top. False when the
@@ -34,6 +36,11 @@ class RenderBackend {
   /// DrawShadowCaster each; a backend may batch them.
   virtual int DrawShadowCasters(const FrameDrawList& f);
   virtual void BeginScenePass(const FrameDrawList&) {}
+  /// Whether the ground goes before the shadow pass (the scene pass begun
+  /// for it, then taken up again with ResumeScenePass): a software
+  /// rasteriser shades it while the submitting thread sends the rest.
+  virtual bool GroundFirst(const FrameDrawList&) const { return false; }
+  virtual void ResumeScenePass(const FrameDrawList&) {}
   virtual bool DrawMesh(const FrameDrawList&, const MeshDraw&, bool transparent) = 0;
   /// The whole opaque list (front to back); returns how many were drawn. By
   /// default one DrawMesh each; a backend may batch them.

@@ -29,16 +29,20 @@ const ShapeCase kShapes[] = {
 
 // Culling throws away faces whose winding disagrees with their normals, and
 // lighting goes wrong where normals are not unit length or point inwards. The
-// coarse tessellation (shadow maps, far meshes) must keep the same shape.
+// coarse tessellations (far meshes, shadow maps) must keep the same shape.
 TEST(PrimitiveMeshTest, TrianglesFaceTheirNormalsAndFillTheirSize) {
-  for (const bool coarse : {false, true})
+  for (const MeshDetail detail : {MeshDetail::Full, MeshDetail::Coarse, MeshDetail::Shadow})
   for (const ShapeCase& c : kShapes) {
-    SCOPED_TRACE(std::string(c.name) + (coarse ? " (coarse)" : ""));
-    const MeshData m = BuildPrimitive(c.mesh, coarse);
+    SCOPED_TRACE(std::string(c.name) + " (detail " + std::to_string(static_cast<int>(detail)) + ")");
+    const MeshData m = BuildPrimitive(c.mesh, detail);
     const bool round = c.mesh.shape != PrimitiveShape::Box &&
                        c.mesh.shape != PrimitiveShape::Plane && c.mesh.shape != PrimitiveShape::Quad;
-    if (coarse && round) {
+    if (detail != MeshDetail::Full && round) {
       EXPECT_LT(m.vertices.size() * 10, BuildPrimitive(c.mesh).vertices.size() * 6) << "far fewer";
+    }
+    if (detail == MeshDetail::Shadow && round) {
+      EXPECT_LT(m.vertices.size(), BuildPrimitive(c.mesh, MeshDetail::Coarse).vertices.size())
+          << "fewer than coarse";
     }
     ASSERT_FALSE(m.indices.empty());
     ASSERT_EQ(m.indices.size() % 3, 0u);
