@@ -450,6 +450,10 @@ bool GlRenderer::DrawGround(const FrameDrawList& f) {
 
 bool GlRenderer::DrawSky(const FrameDrawList& f) {
   Impl& m = *impl_;
+  // A software rasteriser shades every sky pixel (about 2.5 ms a frame on two
+  // threads): at low quality the horizon colour the frame is cleared to stands
+  // in for it, and it counts as shown.
+  if (m.settings.quality == RenderQuality::Low) return true;
   const Environment& env = f.environment;
   m.programs.sky.Use();
   SetMat4(m.programs.sky["uInvViewProj"], glm::inverse(m.viewProj));

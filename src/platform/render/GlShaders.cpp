@@ -263,7 +263,8 @@ const char* const kSkyVertex = R"(
 uniform mat4 uInvViewProj;
 out vec4 vFar;
 void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  // Wound clockwise on screen, the way the scene's front faces reach it.
+  vec2 p = vec2(float(gl_VertexID & 2), float((gl_VertexID << 1) & 2)) * 2.0 - 1.0;
   vFar = uInvViewProj * vec4(p, 1.0, 1.0);
   gl_Position = vec4(p, 1.0, 1.0);
 }

@@ -365,6 +365,42 @@ TEST_F(GlSceneTest, EsShadersDrawTheSamePixels) {
   EXPECT_LT(off, static_cast<int>(f.rgba.size() / 1000)) << "bytes that differ";
 }
 
+// Looking up at an empty sky: at high quality the top of the frame shows the
+// sky's top colour (the gradient is drawn), at low quality the horizon colour
+// the frame is cleared to.
+TEST(GlSky, DrawnAtHighQualityClearedToTheHorizonAtLow) {
+  GlContext& ctx = GlContext::Get();
+  if (!ctx.ok()) GTEST_SKIP() << "no OpenGL context, GL test skipped: " << ctx.error();
+  const Environment env;
+  auto distance = [](Rgba p, const Vector4& c) {
+    return std::abs(p.r - c.r * 255.0f) + std::abs(p.g - c.g * 255.0f) +
+           std::abs(p.b - c.b * 255.0f);
+  };
+  for (RenderQuality q : {RenderQuality::High, RenderQuality::Low}) {
+    SCOPED_TRACE(q == RenderQuality::High ? "high" : "low");
+    Screen::SetSize(kW, kH);
+    World world;
+    std::string error;
+    GlRendererSettings settings;
+    settings.present = false;
+    settings.quality = q;
+    auto gl = GlRenderer::Create(settings, error);
+    ASSERT_TRUE(gl) << error;
+    RenderSystem* render = world.AddSystem(std::make_unique<RenderSystem>(std::move(gl)));
+    AddCamera(world, Vector3(0, 1, 0), Vector3(0, 30, 10));
+    world.Frame(1.0f / 60.0f);
+    Frame f;
+    ASSERT_TRUE(render->backend().ReadPixels(f.width, f.height, f.rgba));
+    const Rgba top = f.At(kW / 2, kH - 2);
+    if (q == RenderQuality::High) {
+      EXPECT_LT(distance(top, env.skyTopColor), distance(top, env.skyHorizonColor));
+    } else {
+      EXPECT_LT(distance(top, env.skyHorizonColor), 6.0f);
+    }
+    Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
+  }
+}
+
 TEST_F(GlSceneTest, ShowcaseForTheEye) {
   Screen::SetSize(360, 640);
   BuildShowcase(world);
