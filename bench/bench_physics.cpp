@@ -231,7 +231,7 @@ sk::Vector3 EnemyPlace(int i) {
 btVector3 Bt(const sk::Vector3& v) { return btVector3(v.x, v.y, v.z); }
 btQuaternion Bt(const sk::Quaternion& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
 
-/// N enemies from the template in a world with a floor, standing alive.
+/// N enemies from the template in a world with a floor, standing alive and simulated.
 struct GameEnemies {
   sk::ContentLibrary library{sk::ContentLibrary::FindRoot()};
   sk::World world;
@@ -253,7 +253,10 @@ struct GameEnemies {
     ground->AddComponent<sk::BoxCollider>()->size = sk::Vector3(200, 1, 200);
     for (int i = 0; i < n; ++i)
       enemies.push_back(world.Instantiate(*enemy, EnemyPlace(i), sk::Quaternion(1, 0, 0, 0)));
-    for (int i = 0; i < warmupFrames; ++i) world.Frame(kDt);
+    // In play, not waiting: an enemy that no platform has started parks at its start.
+    world.Frame(kDt);
+    for (sk::GameObject* e : enemies) e->GetComponentInChildren<sk::Puppet>()->Unpark();
+    for (int i = 1; i < warmupFrames; ++i) world.Frame(kDt);
   }
 };
 
