@@ -27,24 +27,6 @@ using namespace sk;
 
 namespace aimtest {
 
-GameTest::GameTest() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "skewer-game-XXXXXX").string();
-  dir = mkdtemp(tmpl.data());
-  Log::SetQuiet(true);
-  Log::StartCapture();
-  DataFolder::SetPath(dir);
-  SaveData::ResetClassStateForTest();
-}
-
-GameTest::~GameTest() {
-  Log::StopCapture();
-  Log::SetQuiet(false);
-  SaveData::ResetClassStateForTest();
-  DataFolder::Reset();
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
-}
-
 void GameTest::Load(std::vector<TemplateRef> levels, int currentLevel) {
   Options options;
   options.headless = true;

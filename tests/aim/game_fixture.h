@@ -10,6 +10,7 @@
 
 #include "aim_fixture.h"
 #include "platform/core/World.h"
+#include "support/game_data_sandbox.h"
 
 namespace sk {
 class ArrowsManager;
@@ -27,8 +28,6 @@ namespace aimtest {
 
 class GameTest : public ::testing::Test {
  protected:
-  GameTest();
-  ~GameTest() override;
 
   /// Loads the game scene with these levels (none: the scene's own) and the
   /// saved level number; nothing has started until the first frame.
@@ -58,7 +57,8 @@ class GameTest : public ::testing::Test {
   void HoldOn(sk::Bodypart* part, float holdSeconds);
   void Release();
 
-  std::string dir;
+  testsupport::GameDataSandbox sandbox{"skewer-game"};  // before the world: it goes last
+  const std::string dir = sandbox.path();
   sk::Vector3 pressPoint{0.0f};
 
  public:

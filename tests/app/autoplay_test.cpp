@@ -24,6 +24,7 @@
 #include "platform/ui/UiEventSystem.h"
 #include "progress/SaveData.h"
 #include "progress/SaveFile.h"
+#include "support/game_data_sandbox.h"
 
 namespace sk {
 namespace {
@@ -48,12 +49,6 @@ class AutoplayRun {
   };
 
   explicit AutoplayRun(uint32_t seed, int levels, std::vector<TemplateRef> levelTemplates = {}) {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "skewer-auto-XXXXXX").string();
-    dir = mkdtemp(tmpl.data());
-    Log::SetQuiet(true);
-    Log::StartCapture();
-    DataFolder::SetPath(dir);
-    SaveData::ResetClassStateForTest();
     Options options;
     options.headless = true;
     options.autoplay = true;
@@ -75,15 +70,6 @@ class AutoplayRun {
     stop = runner.Run();
     clicks = world.GetSystem<UiEventSystem>()->clicks();
   }
-  ~AutoplayRun() {
-    Log::StopCapture();
-    Log::SetQuiet(false);
-    SaveData::ResetClassStateForTest();
-    DataFolder::Reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-
   PlayerData ReadSave() const {
     std::ifstream in(dir + "/player.dat", std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
@@ -100,7 +86,8 @@ class AutoplayRun {
     return out;
   }
 
-  std::string dir;
+  testsupport::GameDataSandbox sandbox{"skewer-auto"};  // before the world: it goes last
+  const std::string dir = sandbox.path();
   World world;
   std::vector<Ending> endings;
   std::vector<std::string> lines;

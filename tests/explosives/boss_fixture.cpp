@@ -41,24 +41,6 @@ TemplateRef BossTest::Template(const std::string& path) {
   return t;
 }
 
-BossTest::BossTest() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "skewer-boss-XXXXXX").string();
-  dir = mkdtemp(tmpl.data());
-  Log::SetQuiet(true);
-  Log::StartCapture();
-  DataFolder::SetPath(dir);
-  SaveData::ResetClassStateForTest();
-}
-
-BossTest::~BossTest() {
-  Log::StopCapture();
-  Log::SetQuiet(false);
-  SaveData::ResetClassStateForTest();
-  DataFolder::Reset();
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
-}
-
 GameObject* BossTest::Box(World& w, Transform* parent, const std::string& name,
                           const std::string& tag, const Vector3& pos, const Vector3& size) {
   GameObject* go = w.CreateGameObject(name, parent);

@@ -11,6 +11,7 @@
 
 #include "platform/content/ContentLibrary.h"
 #include "platform/core/World.h"
+#include "support/game_data_sandbox.h"
 #include "support/code_template.h"
 
 namespace sk {
@@ -27,8 +28,6 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 class BossTest : public ::testing::Test {
  protected:
-  BossTest();
-  ~BossTest() override;
 
   /// Builds the platform's contents below the platform object.
   using Arena = std::function<void(sk::World&, sk::GameObject* platform)>;
@@ -67,7 +66,8 @@ class BossTest : public ::testing::Test {
   static sk::ContentLibrary& Content();
   static sk::TemplateRef Template(const std::string& path);
 
-  std::string dir;
+  testsupport::GameDataSandbox sandbox{"skewer-boss"};  // before the world: it goes last
+  const std::string dir = sandbox.path();
 
  public:
   sk::World world;
