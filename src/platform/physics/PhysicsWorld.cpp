@@ -2,6 +2,7 @@
 
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/ConstraintSolver.h"
 #include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/PhysicsInternal.h"
@@ -34,7 +35,7 @@ PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld* o) : owner(o) {
   config = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher = std::make_unique<ContactDispatcher>(config.get());
   broadphase = std::make_unique<btDbvtBroadphase>();
-  solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+  solver = std::make_unique<ConstraintSolver>();
   dynamics = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                              config.get());
   dynamics->setGravity(gravity);
