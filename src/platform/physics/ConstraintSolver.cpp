@@ -17,11 +17,18 @@ namespace {
 // Bullet packs solver bodies 8-byte aligned: no aligned access.
 inline __m128 Load(const btVector3& v) { return _mm_loadu_ps(v.m_floats); }
 
-/// Writes x, y and z of `value` over `old` (the vector's current contents)
-/// and keeps w's bits, which the scalar kernels never touch.
-inline void StoreXyz(btVector3& v, __m128 old, __m128 value) {
-  const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
-  _mm_storeu_ps(v.m_floats, _mm_xor_ps(old, _mm_and_ps(_mm_xor_ps(old, value), xyz)));
+/// A velocity the rows update, read and written as the scalar kernels do:
+/// x and y as one 8-byte access, z alone, w never touched. A 16-byte access
+/// would straddle a cache line for one vector in four and stall the next
+/// row's read of what this row wrote.
+inline __m128 LoadXyz(const btVector3& v) {
+  const __m128 xy = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v.m_floats)));
+  return _mm_movelh_ps(xy, _mm_load_ss(v.m_floats + 2));
+}
+
+inline void StoreXyz(btVector3& v, __m128 value) {
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(v.m_floats), _mm_castps_si128(value));
+  _mm_store_ss(v.m_floats + 2, _mm_movehl_ps(value, value));
 }
 
 /// The body's share of the row's impulse: linear += ((normal * invMass) *
@@ -32,15 +39,15 @@ inline void StoreXyz(btVector3& v, __m128 old, __m128 value) {
 inline void Apply(btSolverBody& body, const btVector3& normal, const btVector3& angularComponent,
                   __m128 delta) {
   if (!body.m_originalBody) return;
-  const __m128 lin = Load(body.internalGetDeltaLinearVelocity());
-  const __m128 ang = Load(body.internalGetDeltaAngularVelocity());
+  const __m128 lin = LoadXyz(body.internalGetDeltaLinearVelocity());
+  const __m128 ang = LoadXyz(body.internalGetDeltaAngularVelocity());
   const __m128 linStep = _mm_mul_ps(
       _mm_mul_ps(_mm_mul_ps(Load(normal), Load(body.internalGetInvMass())), delta),
       Load(body.m_linearFactor));
   const __m128 angStep = _mm_mul_ps(
       Load(angularComponent), _mm_mul_ps(delta, Load(body.internalGetAngularFactor())));
-  StoreXyz(body.internalGetDeltaLinearVelocity(), lin, _mm_add_ps(lin, linStep));
-  StoreXyz(body.internalGetDeltaAngularVelocity(), ang, _mm_add_ps(ang, angStep));
+  StoreXyz(body.internalGetDeltaLinearVelocity(), _mm_add_ps(lin, linStep));
+  StoreXyz(body.internalGetDeltaAngularVelocity(), _mm_add_ps(ang, angStep));
 }
 
 /// One projected Gauss-Seidel step on a row: the impulse change that cancels
@@ -51,12 +58,12 @@ inline void Apply(btSolverBody& body, const btVector3& normal, const btVector3& 
 template <bool kUpperLimit>
 btScalar SolveRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
   // Lane-wise products of the four dots: A's linear and angular, B's.
-  const __m128 p0 = _mm_mul_ps(Load(c.m_contactNormal1), Load(a.internalGetDeltaLinearVelocity()));
+  const __m128 p0 = _mm_mul_ps(Load(c.m_contactNormal1), LoadXyz(a.internalGetDeltaLinearVelocity()));
   const __m128 p1 =
-      _mm_mul_ps(Load(c.m_relpos1CrossNormal), Load(a.internalGetDeltaAngularVelocity()));
-  const __m128 p2 = _mm_mul_ps(Load(c.m_contactNormal2), Load(b.internalGetDeltaLinearVelocity()));
+      _mm_mul_ps(Load(c.m_relpos1CrossNormal), LoadXyz(a.internalGetDeltaAngularVelocity()));
+  const __m128 p2 = _mm_mul_ps(Load(c.m_contactNormal2), LoadXyz(b.internalGetDeltaLinearVelocity()));
   const __m128 p3 =
-      _mm_mul_ps(Load(c.m_relpos2CrossNormal), Load(b.internalGetDeltaAngularVelocity()));
+      _mm_mul_ps(Load(c.m_relpos2CrossNormal), LoadXyz(b.internalGetDeltaAngularVelocity()));
   // Transposed to one lane per dot, then summed (x + y) + z in all four.
   const __m128 lo01 = _mm_unpacklo_ps(p0, p1);  // x0 x1 y0 y1
   const __m128 lo23 = _mm_unpacklo_ps(p2, p3);  // x2 x3 y2 y3
