@@ -17,18 +17,11 @@ namespace {
 // Bullet packs solver bodies 8-byte aligned: no aligned access.
 inline __m128 Load(const btVector3& v) { return _mm_loadu_ps(v.m_floats); }
 
-/// A velocity the rows update, read and written as the scalar kernels do:
-/// x and y as one 8-byte access, z alone, w never touched. A 16-byte access
-/// would straddle a cache line for one vector in four and stall the next
-/// row's read of what this row wrote.
-inline __m128 LoadXyz(const btVector3& v) {
-  const __m128 xy = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v.m_floats)));
-  return _mm_movelh_ps(xy, _mm_load_ss(v.m_floats + 2));
-}
-
-inline void StoreXyz(btVector3& v, __m128 value) {
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(v.m_floats), _mm_castps_si128(value));
-  _mm_store_ss(v.m_floats + 2, _mm_movehl_ps(value, value));
+/// Writes x, y and z of `value` over `old` (the vector's current contents)
+/// and keeps w's bits, which the scalar kernels never touch.
+inline void StoreXyz(btVector3& v, __m128 old, __m128 value) {
+  const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+  _mm_storeu_ps(v.m_floats, _mm_xor_ps(old, _mm_and_ps(_mm_xor_ps(old, value), xyz)));
 }
 
 /// The body's share of the row's impulse: linear += ((normal * invMass) *
@@ -39,15 +32,15 @@ inline void StoreXyz(btVector3& v, __m128 value) {
 inline void Apply(btSolverBody& body, const btVector3& normal, const btVector3& angularComponent,
                   __m128 delta) {
   if (!body.m_originalBody) return;
-  const __m128 lin = LoadXyz(body.internalGetDeltaLinearVelocity());
-  const __m128 ang = LoadXyz(body.internalGetDeltaAngularVelocity());
-  const __m128 linStep = _mm_mul_ps(
-      _mm_mul_ps(_mm_mul_ps(Load(normal), Load(body.internalGetInvMass())), delta),
-      Load(body.m_linearFactor));
-  const __m128 angStep = _mm_mul_ps(
-      Load(angularComponent), _mm_mul_ps(delta, Load(body.internalGetAngularFactor())));
-  StoreXyz(body.internalGetDeltaLinearVelocity(), _mm_add_ps(lin, linStep));
-  StoreXyz(body.internalGetDeltaAngularVelocity(), _mm_add_ps(ang, angStep));
+  const __m128 lin = Load(body.internalGetDeltaLinearVelocity());
+  const __m128 ang = Load(body.internalGetDeltaAngularVelocity());
+  const __m128 linStep =
+      _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(Load(normal), Load(body.internalGetInvMass())), delta),
+                 Load(body.m_linearFactor));
+  const __m128 angStep =
+      _mm_mul_ps(Load(angularComponent), _mm_mul_ps(delta, Load(body.internalGetAngularFactor())));
+  StoreXyz(body.internalGetDeltaLinearVelocity(), lin, _mm_add_ps(lin, linStep));
+  StoreXyz(body.internalGetDeltaAngularVelocity(), ang, _mm_add_ps(ang, angStep));
 }
 
 /// One projected Gauss-Seidel step on a row: the impulse change that cancels
@@ -56,14 +49,15 @@ inline void Apply(btSolverBody& body, const btVector3& normal, const btVector3& 
 /// contact's normal row), applied to both bodies. Returns the change in
 /// units of the row's velocity, the residual the solver's stop test reads.
 template <bool kUpperLimit>
-btScalar SolveRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+[[gnu::always_inline]] inline btScalar SolveRow(btSolverBody& a, btSolverBody& b,
+                                                const btSolverConstraint& c) {
   // Lane-wise products of the four dots: A's linear and angular, B's.
-  const __m128 p0 = _mm_mul_ps(Load(c.m_contactNormal1), LoadXyz(a.internalGetDeltaLinearVelocity()));
+  const __m128 p0 = _mm_mul_ps(Load(c.m_contactNormal1), Load(a.internalGetDeltaLinearVelocity()));
   const __m128 p1 =
-      _mm_mul_ps(Load(c.m_relpos1CrossNormal), LoadXyz(a.internalGetDeltaAngularVelocity()));
-  const __m128 p2 = _mm_mul_ps(Load(c.m_contactNormal2), LoadXyz(b.internalGetDeltaLinearVelocity()));
+      _mm_mul_ps(Load(c.m_relpos1CrossNormal), Load(a.internalGetDeltaAngularVelocity()));
+  const __m128 p2 = _mm_mul_ps(Load(c.m_contactNormal2), Load(b.internalGetDeltaLinearVelocity()));
   const __m128 p3 =
-      _mm_mul_ps(Load(c.m_relpos2CrossNormal), LoadXyz(b.internalGetDeltaAngularVelocity()));
+      _mm_mul_ps(Load(c.m_relpos2CrossNormal), Load(b.internalGetDeltaAngularVelocity()));
   // Transposed to one lane per dot, then summed (x + y) + z in all four.
   const __m128 lo01 = _mm_unpacklo_ps(p0, p1);  // x0 x1 y0 y1
   const __m128 lo23 = _mm_unpacklo_ps(p2, p3);  // x2 x3 y2 y3
@@ -134,5 +128,84 @@ btScalar ConstraintSolver::solveGroupCacheFriendlySetup(
   InstallKernels();
   return r;
 }
+
+btScalar ConstraintSolver::solveSingleIteration(int iteration, btCollisionObject** bodies,
+                                                int numBodies, btPersistentManifold** manifolds,
+                                                int numManifolds, btTypedConstraint** constraints,
+                                                int numConstraints, const btContactSolverInfo& info,
+                                                btIDebugDraw* debugDrawer) {
+#ifdef SK_VECTOR_ROWS
+  const bool bulletsOwn =
+      (info.m_solverMode &
+       (SOLVER_RANDMIZE_ORDER | SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS)) ||
+      m_tmpSolverContactRollingFrictionConstraintPool.size() > 0;
+  if (!bulletsOwn) return VectorIteration(iteration, constraints, numConstraints, info);
+#endif
+  return btSequentialImpulseConstraintSolver::solveSingleIteration(
+      iteration, bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info,
+      debugDrawer);
+}
+
+#ifdef SK_VECTOR_ROWS
+btScalar ConstraintSolver::VectorIteration(int iteration, btTypedConstraint** constraints,
+                                           int numConstraints, const btContactSolverInfo& info) {
+  // The largest squared residual, kept as Bullet keeps it (a NaN only if last).
+  float largest = 0.0f;
+  auto keep = [&largest](float square) { largest = largest > square ? largest : square; };
+  // Plain pointers: the kernels' stores could otherwise alias the pools'
+  // own members and force them to be read again after every row.
+  btSolverBody* bodies = m_tmpSolverBodyPool.size() ? &m_tmpSolverBodyPool[0] : nullptr;
+  auto square = [&bodies](const btSolverConstraint& c) {
+    const float r = SolveRow<true>(bodies[c.m_solverBodyIdA], bodies[c.m_solverBodyIdB], c);
+    return r * r;
+  };
+
+  const int joints = m_tmpSolverNonContactConstraintPool.size();
+  if (joints > 0) {
+    const btSolverConstraint* joint = &m_tmpSolverNonContactConstraintPool[0];
+    const int* order = &m_orderNonContactConstraintPool[0];
+    for (int j = 0; j < joints; ++j) {
+      const btSolverConstraint& c = joint[order[j]];
+      if (iteration < c.m_overrideNumSolverIterations) keep(square(c));
+    }
+  }
+
+  if (iteration >= info.m_numIterations) return largest;
+  for (int j = 0; j < numConstraints; ++j) {
+    btTypedConstraint* k = constraints[j];
+    if (!k->isEnabled()) continue;
+    const int a = getOrInitSolverBody(k->getRigidBodyA(), info.m_timeStep);
+    const int b = getOrInitSolverBody(k->getRigidBodyB(), info.m_timeStep);
+    k->solveConstraintObsolete(m_tmpSolverBodyPool[a], m_tmpSolverBodyPool[b], info.m_timeStep);
+  }
+  bodies = m_tmpSolverBodyPool.size() ? &m_tmpSolverBodyPool[0] : nullptr;  // may have grown
+  const int contacts = m_tmpSolverContactConstraintPool.size();
+  btSolverConstraint* contact = contacts ? &m_tmpSolverContactConstraintPool[0] : nullptr;
+  if (contacts > 0) {
+    const int* order = &m_orderTmpConstraintPool[0];
+    for (int j = 0; j < contacts; ++j) {
+      const btSolverConstraint& c = contact[order[j]];
+      const float r = SolveRow<false>(bodies[c.m_solverBodyIdA], bodies[c.m_solverBodyIdB], c);
+      keep(r * r);
+    }
+  }
+  // Friction is bounded by the normal impulse of its contact.
+  const int frictions = m_tmpSolverContactFrictionConstraintPool.size();
+  if (frictions > 0 && contacts > 0) {
+    btSolverConstraint* friction = &m_tmpSolverContactFrictionConstraintPool[0];
+    const int* order = &m_orderFrictionConstraintPool[0];
+    for (int j = 0; j < frictions; ++j) {
+      btSolverConstraint& c = friction[order[j]];
+      const float normal = contact[c.m_frictionIndex].m_appliedImpulse;
+      if (!(normal > 0.0f)) continue;
+      const float bound = normal * c.m_friction;
+      c.m_lowerLimit = -bound;
+      c.m_upperLimit = bound;
+      keep(square(c));
+    }
+  }
+  return largest;
+}
+#endif
 
 }  // namespace sk

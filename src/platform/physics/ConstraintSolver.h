@@ -14,6 +14,11 @@ namespace sk {
 /// same skip of a body without an original body, the padding lane of every
 /// vector left as it was and the same double-precision residual. Split
 /// impulse rows keep Bullet's kernel: the game spends next to nothing there.
+///
+/// An iteration runs Bullet's loop over the rows (joints, contacts, then
+/// friction bounded by its contact's impulse) with our kernels inline and
+/// no call through the kernel pointers. Randomised or interleaved solver
+/// modes and rolling friction are left to Bullet's iteration.
 class ConstraintSolver : public btSequentialImpulseConstraintSolver {
  public:
   ConstraintSolver();
@@ -30,9 +35,16 @@ class ConstraintSolver : public btSequentialImpulseConstraintSolver {
                                         btTypedConstraint** constraints, int numConstraints,
                                         const btContactSolverInfo& info,
                                         btIDebugDraw* debugDrawer) override;
+  btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
+                                btPersistentManifold** manifolds, int numManifolds,
+                                btTypedConstraint** constraints, int numConstraints,
+                                const btContactSolverInfo& info,
+                                btIDebugDraw* debugDrawer) override;
 
  private:
   void InstallKernels();
+  btScalar VectorIteration(int iteration, btTypedConstraint** constraints, int numConstraints,
+                           const btContactSolverInfo& info);
 };
 
 }  // namespace sk

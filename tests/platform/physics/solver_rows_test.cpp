@@ -161,8 +161,7 @@ TEST_F(SolverRows, EdgeRowsMatchBulletsKernelsInEveryBit) {
   const Case cases[] = {
       {"sum exactly at the lower limit", [](Row& r, float s) { r.c.m_lowerLimit = s; }},
       {"sum exactly at the upper limit", [](Row& r, float s) { r.c.m_upperLimit = s; }},
-      {"both limits at the sum",
-       [](Row& r, float s) { r.c.m_lowerLimit = r.c.m_upperLimit = s; }},
+      {"both limits at the sum", [](Row& r, float s) { r.c.m_lowerLimit = r.c.m_upperLimit = s; }},
       {"limits crossed",
        [](Row& r, float s) {
          r.c.m_lowerLimit = s + 1.0f;
@@ -179,17 +178,15 @@ TEST_F(SolverRows, EdgeRowsMatchBulletsKernelsInEveryBit) {
          r.c.m_upperLimit = INFINITY;
        }},
       {"NaN bias: no clamp, NaN written through", [](Row& r, float) { r.c.m_rhs = kNaN; }},
-      {"NaN lower limit", [](Row& r, float s) {
+      {"NaN lower limit",
+       [](Row& r, float s) {
          r.c.m_lowerLimit = kNaN;
          r.c.m_upperLimit = s - 0.5f;
        }},
       {"NaN upper limit", [](Row& r, float) { r.c.m_upperLimit = kNaN; }},
-      {"NaN in a body's velocity",
-       [](Row& r, float) { r.b.m_deltaAngularVelocity[1] = kNaN; }},
-      {"static A without an original body",
-       [](Row& r, float) { r.a.m_originalBody = nullptr; }},
-      {"static B without an original body",
-       [](Row& r, float) { r.b.m_originalBody = nullptr; }},
+      {"NaN in a body's velocity", [](Row& r, float) { r.b.m_deltaAngularVelocity[1] = kNaN; }},
+      {"static A without an original body", [](Row& r, float) { r.a.m_originalBody = nullptr; }},
+      {"static B without an original body", [](Row& r, float) { r.b.m_originalBody = nullptr; }},
       {"neither body has an original body",
        [](Row& r, float) { r.a.m_originalBody = r.b.m_originalBody = nullptr; }},
       {"locked axes and scaled factors",
@@ -235,9 +232,9 @@ TEST_F(SolverRows, EdgeRowsMatchBulletsKernelsInEveryBit) {
   }
 }
 
-/// A ragdoll-like chain of boxes on six-degree joints with limits and
+/// Ragdoll-like chains of capsules on six-degree joints with limits and
 /// springs, dropped across a box heap onto a floor; built alike with either
-/// solver.
+/// solver. Apart, the chains are islands of their own, solved in one batch.
 template <class Solver>
 struct JointScene {
   btDefaultCollisionConfiguration config;
@@ -252,33 +249,40 @@ struct JointScene {
   std::vector<std::unique_ptr<btRigidBody>> bodies;
   std::vector<std::unique_ptr<btTypedConstraint>> joints;
 
-  JointScene() {
+  explicit JointScene(int chains) {
     world.setGravity(btVector3(0, -9.81f, 0));
     floor.setCollisionShape(&floorShape);
     floor.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
     world.addCollisionObject(&floor);
     for (int i = 0; i < 4; ++i)
-      Add(boxShape, 2.0f, btVector3(0.1f * i, 0.2f + 0.41f * i, 0.05f * i), btQuaternion::getIdentity());
+      Add(boxShape, 2.0f, btVector3(0.1f * i, 0.2f + 0.41f * i, 0.05f * i),
+          btQuaternion::getIdentity());
     const btQuaternion tilt(btVector3(1, 0, 1).normalized(), 0.4f);
-    for (int i = 0; i < 6; ++i) {
-      btRigidBody* limb = Add(limbShape, 0.5f, btVector3(-0.4f + 0.35f * i, 2.5f + 0.1f * i, 0), tilt);
-      if (i == 0) continue;
-      btRigidBody* prev = bodies[bodies.size() - 2].get();
-      auto j = std::make_unique<btGeneric6DofSpring2Constraint>(
-          *prev, *limb, btTransform(btQuaternion::getIdentity(), btVector3(0, 0.24f, 0)),
-          btTransform(btQuaternion::getIdentity(), btVector3(0, -0.24f, 0)), RO_XYZ);
-      j->setLinearLowerLimit(btVector3(0, 0, 0));
-      j->setLinearUpperLimit(btVector3(0, 0, 0));
-      j->setAngularLowerLimit(btVector3(-0.6f, -0.2f, -1.0f));
-      j->setAngularUpperLimit(btVector3(0.6f, 0.2f, 0.3f));
-      if (i % 2 == 0) {
-        j->enableSpring(3, true);
-        j->setStiffness(3, 30.0f);
-        j->setDamping(3, 0.5f);
+    for (int chain = 0; chain < chains; ++chain) {
+      const float z = 3.0f * static_cast<float>(chain);
+      for (int i = 0; i < 6 + chain; ++i) {
+        btRigidBody* limb = Add(limbShape, 0.5f + 0.1f * static_cast<float>(chain),
+                                btVector3(-0.4f + 0.35f * static_cast<float>(i),
+                                          2.5f + 0.1f * static_cast<float>(i), z),
+                                tilt);
+        if (i == 0) continue;
+        btRigidBody* prev = bodies[bodies.size() - 2].get();
+        auto j = std::make_unique<btGeneric6DofSpring2Constraint>(
+            *prev, *limb, btTransform(btQuaternion::getIdentity(), btVector3(0, 0.24f, 0)),
+            btTransform(btQuaternion::getIdentity(), btVector3(0, -0.24f, 0)), RO_XYZ);
+        j->setLinearLowerLimit(btVector3(0, 0, 0));
+        j->setLinearUpperLimit(btVector3(0, 0, 0));
+        j->setAngularLowerLimit(btVector3(-0.6f, -0.2f, -1.0f));
+        j->setAngularUpperLimit(btVector3(0.6f, 0.2f, 0.3f));
+        if (i % 2 == 0) {
+          j->enableSpring(3, true);
+          j->setStiffness(3, 30.0f);
+          j->setDamping(3, 0.5f);
+        }
+        j->enableFeedback(true);
+        world.addConstraint(j.get(), true);
+        joints.push_back(std::move(j));
       }
-      j->enableFeedback(true);
-      world.addConstraint(j.get(), true);
-      joints.push_back(std::move(j));
     }
   }
   ~JointScene() {
@@ -286,7 +290,8 @@ struct JointScene {
     for (auto& b : bodies) world.removeRigidBody(b.get());
     world.removeCollisionObject(&floor);
   }
-  btRigidBody* Add(btCollisionShape& shape, float mass, const btVector3& at, const btQuaternion& q) {
+  btRigidBody* Add(btCollisionShape& shape, float mass, const btVector3& at,
+                   const btQuaternion& q) {
     btVector3 inertia;
     shape.calculateLocalInertia(mass, inertia);
     auto body = std::make_unique<btRigidBody>(mass, nullptr, &shape, inertia);
@@ -297,38 +302,49 @@ struct JointScene {
   }
 };
 
-TEST(ConstraintSolverWorld, StepsAsBulletsSolverInEveryBit) {
-  JointScene<ConstraintSolver> ours;
-  JointScene<btSequentialImpulseConstraintSolver> bullets;
-  for (int step = 0; step < 300; ++step) {
+/// Steps both worlds alike and compares every body and joint bit for bit.
+void ExpectSameSteps(int chains, int steps) {
+  JointScene<ConstraintSolver> ours(chains);
+  JointScene<btSequentialImpulseConstraintSolver> bullets(chains);
+  for (int step = 0; step < steps; ++step) {
     ours.world.stepSimulation(0.02f, 1, 0.02f);
     bullets.world.stepSimulation(0.02f, 1, 0.02f);
     for (size_t i = 0; i < ours.bodies.size(); ++i) {
       const btRigidBody& x = *ours.bodies[i];
       const btRigidBody& y = *bullets.bodies[i];
-      ASSERT_EQ(FirstDiff(&x.getWorldTransform(), &y.getWorldTransform(), sizeof(btTransform)), -1)
+      EXPECT_EQ(FirstDiff(&x.getWorldTransform(), &y.getWorldTransform(), sizeof(btTransform)), -1)
           << "pose of body " << i << " at step " << step;
-      ASSERT_EQ(FirstDiff(&x.getLinearVelocity(), &y.getLinearVelocity(), sizeof(btVector3)), -1)
+      EXPECT_EQ(FirstDiff(&x.getLinearVelocity(), &y.getLinearVelocity(), sizeof(btVector3)), -1)
           << "velocity of body " << i << " at step " << step;
-      ASSERT_EQ(FirstDiff(&x.getAngularVelocity(), &y.getAngularVelocity(), sizeof(btVector3)), -1)
+      EXPECT_EQ(FirstDiff(&x.getAngularVelocity(), &y.getAngularVelocity(), sizeof(btVector3)), -1)
           << "spin of body " << i << " at step " << step;
     }
     for (size_t j = 0; j < ours.joints.size(); ++j)
-      ASSERT_EQ(Bits(ours.joints[j]->getAppliedImpulse()), Bits(bullets.joints[j]->getAppliedImpulse()))
+      EXPECT_EQ(Bits(ours.joints[j]->getAppliedImpulse()),
+                Bits(bullets.joints[j]->getAppliedImpulse()))
           << "joint " << j << " at step " << step;
+    if (testing::Test::HasFailure()) return;
   }
-  // The chain landed and bent: the solve did work.
+  // The chains landed and bent: the solve did work.
   EXPECT_LT(ours.bodies.back()->getWorldTransform().getOrigin().y(), 1.0f);
   // Bullet's setup puts its kernels back on the first solve; ours are in
   // again for the iterations.
   if (ConstraintSolver::VectorRowGeneric()) {
-    EXPECT_EQ(ours.solver.getActiveConstraintRowSolverGeneric(), ConstraintSolver::VectorRowGeneric());
+    EXPECT_EQ(ours.solver.getActiveConstraintRowSolverGeneric(),
+              ConstraintSolver::VectorRowGeneric());
     EXPECT_EQ(ours.solver.getActiveConstraintRowSolverLowerLimit(),
               ConstraintSolver::VectorRowLowerLimit());
   } else {
     EXPECT_EQ(ours.solver.getActiveConstraintRowSolverGeneric(),
               ours.solver.getScalarConstraintRowSolverGeneric());
   }
+}
+
+TEST(ConstraintSolverWorld, StepsAsBulletsSolverInEveryBit) {
+  // One island of joints on a heap; then several in one batch, some landing
+  // on each other.
+  ExpectSameSteps(1, 300);
+  ExpectSameSteps(6, 300);
 }
 
 }  // namespace
