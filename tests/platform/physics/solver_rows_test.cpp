@@ -302,10 +302,31 @@ struct JointScene {
   }
 };
 
+/// How a scene is solved.
+struct SolveCase {
+  const char* name;
+  int chains;
+  int solverMode = SOLVER_USE_WARMSTARTING | SOLVER_SIMD;  // Bullet's default
+  int iterations = 10;
+  int jointIterations = -1;  // the first joint's own count, if set
+  float rollingFriction = 0.0f;
+  float residualThreshold = 0.0f;  // stop iterating below this squared residual
+};
+
 /// Steps both worlds alike and compares every body and joint bit for bit.
-void ExpectSameSteps(int chains, int steps) {
-  JointScene<ConstraintSolver> ours(chains);
-  JointScene<btSequentialImpulseConstraintSolver> bullets(chains);
+void ExpectSameSteps(const SolveCase& k, int steps) {
+  SCOPED_TRACE(k.name);
+  JointScene<ConstraintSolver> ours(k.chains);
+  JointScene<btSequentialImpulseConstraintSolver> bullets(k.chains);
+  auto configure = [&k](auto& scene) {
+    scene.world.getSolverInfo().m_solverMode = k.solverMode;
+    scene.world.getSolverInfo().m_numIterations = k.iterations;
+    scene.world.getSolverInfo().m_leastSquaresResidualThreshold = k.residualThreshold;
+    if (k.jointIterations > 0) scene.joints[0]->setOverrideNumSolverIterations(k.jointIterations);
+    for (auto& b : scene.bodies) b->setRollingFriction(k.rollingFriction);
+  };
+  configure(ours);
+  configure(bullets);
   for (int step = 0; step < steps; ++step) {
     ours.world.stepSimulation(0.02f, 1, 0.02f);
     bullets.world.stepSimulation(0.02f, 1, 0.02f);
@@ -341,10 +362,22 @@ void ExpectSameSteps(int chains, int steps) {
 }
 
 TEST(ConstraintSolverWorld, StepsAsBulletsSolverInEveryBit) {
-  // One island of joints on a heap; then several in one batch, some landing
-  // on each other.
-  ExpectSameSteps(1, 300);
-  ExpectSameSteps(6, 300);
+  const SolveCase cases[] = {
+      {"one island of joints on a heap", 1},
+      {"several islands in one batch, landing on each other", 6},
+      {"two friction directions", 3,
+       SOLVER_USE_WARMSTARTING | SOLVER_SIMD | SOLVER_USE_2_FRICTION_DIRECTIONS},
+      {"stopping early on a small residual", 3, SOLVER_USE_WARMSTARTING | SOLVER_SIMD, 30, -1, 0.0f,
+       1e-7f},
+      {"a joint iterating past the solver's count", 3, SOLVER_USE_WARMSTARTING | SOLVER_SIMD, 4,
+       25},
+      // Left to Bullet's iteration (our kernels still solve the rows).
+      {"randomised order", 3, SOLVER_USE_WARMSTARTING | SOLVER_SIMD | SOLVER_RANDMIZE_ORDER},
+      {"contacts and friction interleaved", 3,
+       SOLVER_USE_WARMSTARTING | SOLVER_SIMD | SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS},
+      {"rolling friction", 3, SOLVER_USE_WARMSTARTING | SOLVER_SIMD, 10, -1, 0.05f},
+  };
+  for (const SolveCase& k : cases) ExpectSameSteps(k, 250);
 }
 
 }  // namespace
