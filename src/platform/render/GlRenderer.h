@@ -38,6 +38,7 @@ class GlRenderer : public RenderBackend {
   bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) override;
   const char* name() const override { return "gl"; }
   bool SetPresenting(bool present) override;
+  bool LastFrameOnlyInWindow() const override;
   /// "OpenGL version, renderer" of the current context.
   static std::string ContextDescription();
   /// The quality in use (Auto resolved) and the samples per pixel.
@@ -51,8 +52,6 @@ class GlRenderer : public RenderBackend {
   int DrawShadowCasters(const FrameDrawList& f) override;
   int DrawOpaqueMeshes(const FrameDrawList& f) override;
   void BeginScenePass(const FrameDrawList& f) override;
-  bool GroundFirst(const FrameDrawList& f) const override;
-  void ResumeScenePass(const FrameDrawList& f) override;
   bool DrawMesh(const FrameDrawList& f, const MeshDraw& d, bool transparent) override;
   bool DrawGround(const FrameDrawList& f) override;
   bool DrawSky(const FrameDrawList& f) override;

@@ -22,22 +22,14 @@ void RenderBackend::Render(const FrameDrawList& f) {
   RenderStats s;
   BeginFrame(f);
   if (f.hasView) {
-    const bool groundFirst = f.environment.drawGround && GroundFirst(f);
-    if (groundFirst) {
-      BeginScenePass(f);
-      s.environment += DrawGround(f);
-    }
     if (DrawsShadows(f)) {
       BeginShadowPass(f);
       s.shadowCasters += DrawShadowCasters(f);
     }
-    if (groundFirst)
-      ResumeScenePass(f);
-    else
-      BeginScenePass(f);
+    BeginScenePass(f);
     s.opaqueMeshes += DrawOpaqueMeshes(f);
-    // Otherwise ground and sky after the opaque meshes: hidden pixels fail the depth test early.
-    if (f.environment.drawGround && !groundFirst) s.environment += DrawGround(f);
+    // Ground and sky after the opaque meshes: hidden pixels fail the depth test early.
+    if (f.environment.drawGround) s.environment += DrawGround(f);
     s.environment += DrawSky(f);
     for (const MeshDraw& d : f.transparent) s.transparentMeshes += DrawMesh(f, d, true);
     for (const BillboardBatch& b : f.particleBatches)

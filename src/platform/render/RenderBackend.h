@@ -27,6 +27,9 @@ class RenderBackend {
   /// Whether finished frames go to the window (off for offscreen captures);
   /// returns the previous setting.
   virtual bool SetPresenting(bool /*present*/) { return false; }
+  /// Whether the last frame went straight to the window and left nothing for
+  /// ReadPixels: drawing it again with presenting off keeps a copy.
+  virtual bool LastFrameOnlyInWindow() const { return false; }
 
  protected:
   virtual void BeginFrame(const FrameDrawList&) {}
@@ -36,11 +39,6 @@ class RenderBackend {
   /// DrawShadowCaster each; a backend may batch them.
   virtual int DrawShadowCasters(const FrameDrawList& f);
   virtual void BeginScenePass(const FrameDrawList&) {}
-  /// Whether the ground goes before the shadow pass (the scene pass begun
-  /// for it, then taken up again with ResumeScenePass): a software
-  /// rasteriser shades it while the submitting thread sends the rest.
-  virtual bool GroundFirst(const FrameDrawList&) const { return false; }
-  virtual void ResumeScenePass(const FrameDrawList&) {}
   virtual bool DrawMesh(const FrameDrawList&, const MeshDraw&, bool transparent) = 0;
   /// The whole opaque list (front to back); returns how many were drawn. By
   /// default one DrawMesh each; a backend may batch them.
