@@ -398,6 +398,8 @@ int GlRenderer::DrawOpaqueMeshes(const FrameDrawList& f) {
   return m.DrawBatches(m.opaqueBatches, true);
 }
 
+bool GlRenderer::GroundFirst() const { return impl_->settings.quality == RenderQuality::Low; }
+
 void GlRenderer::BeginScenePass(const FrameDrawList& f) {
   Impl& m = *impl_;
   glBindFramebuffer(GL_FRAMEBUFFER, m.sceneFbo());
@@ -452,9 +454,9 @@ bool GlRenderer::DrawGround(const FrameDrawList& f) {
       Matrix4(1.0f), Vector3(std::round(eye.x), f.environment.groundHeight, std::round(eye.z)));
   const bool drawn = m.DrawMeshWith(
       PrimitiveMesh{PrimitiveShape::Plane, Vector3(4000.0f, 0.0f, 4000.0f)}, model);
-  // A software rasteriser starts on the meshes and the ground (most of its
-  // work) while this thread sends the rest of the frame.
-  if (m.settings.quality == RenderQuality::Low) glFlush();
+  // Starts the rasteriser on the ground (the most of its work) while this
+  // thread sends the rest of the frame.
+  if (GroundFirst()) glFlush();
   return drawn;
 }
 

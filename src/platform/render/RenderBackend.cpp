@@ -27,9 +27,11 @@ void RenderBackend::Render(const FrameDrawList& f) {
       s.shadowCasters += DrawShadowCasters(f);
     }
     BeginScenePass(f);
+    const bool groundFirst = f.environment.drawGround && GroundFirst();
+    if (groundFirst) s.environment += DrawGround(f);
     s.opaqueMeshes += DrawOpaqueMeshes(f);
-    // Ground and sky after the opaque meshes: hidden pixels fail the depth test early.
-    if (f.environment.drawGround) s.environment += DrawGround(f);
+    // Otherwise ground and sky after the opaque meshes: hidden pixels fail the depth test early.
+    if (f.environment.drawGround && !groundFirst) s.environment += DrawGround(f);
     s.environment += DrawSky(f);
     for (const MeshDraw& d : f.transparent) s.transparentMeshes += DrawMesh(f, d, true);
     for (const BillboardBatch& b : f.particleBatches)
