@@ -347,6 +347,8 @@ void GlRenderer::BeginFrame(const FrameDrawList& f) {
 
 void GlRenderer::BeginShadowPass(const FrameDrawList& f) {
   Impl& m = *impl_;
+  // Starts the rasteriser on what the scene pass sent so far.
+  glFlush();
   glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo[m.shadowDrawn]);
   glViewport(0, 0, kShadowSize, kShadowSize);
   glDisable(GL_BLEND);
@@ -398,7 +400,12 @@ int GlRenderer::DrawOpaqueMeshes(const FrameDrawList& f) {
   return m.DrawBatches(m.opaqueBatches, true);
 }
 
-bool GlRenderer::GroundFirst() const { return impl_->settings.quality == RenderQuality::Low; }
+bool GlRenderer::GroundFirst(const FrameDrawList& f) const {
+  // Only with last frame's map to shade with; a tiling GPU would rather not
+  // leave the scene's framebuffer and come back.
+  const Impl& m = *impl_;
+  return m.settings.quality == RenderQuality::Low && m.haveLastShadows && DrawsShadows(f);
+}
 
 void GlRenderer::BeginScenePass(const FrameDrawList& f) {
   Impl& m = *impl_;
@@ -406,9 +413,16 @@ void GlRenderer::BeginScenePass(const FrameDrawList& f) {
   const Vector4 clear = f.environment.skyHorizonColor;
   glClearColor(clear.r, clear.g, clear.b, 1.0f);
   glDepthMask(GL_TRUE);
-  glDisable(GL_POLYGON_OFFSET_FILL);
-  glViewport(0, 0, m.width, m.height);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  ResumeScenePass(f);
+}
+
+void GlRenderer::ResumeScenePass(const FrameDrawList&) {
+  Impl& m = *impl_;
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, m.sceneFbo());
+  glViewport(0, 0, m.width, m.height);
+  glDepthMask(GL_TRUE);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   // The world is left-handed (x right, y up, z forward) and the eye matrix
@@ -452,12 +466,8 @@ bool GlRenderer::DrawGround(const FrameDrawList& f) {
   const Vector3 eye = f.view.position;
   const Matrix4 model = glm::translate(
       Matrix4(1.0f), Vector3(std::round(eye.x), f.environment.groundHeight, std::round(eye.z)));
-  const bool drawn = m.DrawMeshWith(
-      PrimitiveMesh{PrimitiveShape::Plane, Vector3(4000.0f, 0.0f, 4000.0f)}, model);
-  // Starts the rasteriser on the ground (the most of its work) while this
-  // thread sends the rest of the frame.
-  if (GroundFirst()) glFlush();
-  return drawn;
+  return m.DrawMeshWith(PrimitiveMesh{PrimitiveShape::Plane, Vector3(4000.0f, 0.0f, 4000.0f)},
+                        model);
 }
 
 bool GlRenderer::DrawSky(const FrameDrawList& f) {

@@ -52,7 +52,8 @@ class GlRenderer : public RenderBackend {
   int DrawShadowCasters(const FrameDrawList& f) override;
   int DrawOpaqueMeshes(const FrameDrawList& f) override;
   void BeginScenePass(const FrameDrawList& f) override;
-  bool GroundFirst() const override;
+  bool GroundFirst(const FrameDrawList& f) const override;
+  void ResumeScenePass(const FrameDrawList& f) override;
   bool DrawMesh(const FrameDrawList& f, const MeshDraw& d, bool transparent) override;
   bool DrawGround(const FrameDrawList& f) override;
   bool DrawSky(const FrameDrawList& f) override;

@@ -22,13 +22,19 @@ void RenderBackend::Render(const FrameDrawList& f) {
   RenderStats s;
   BeginFrame(f);
   if (f.hasView) {
+    const bool groundFirst = f.environment.drawGround && GroundFirst(f);
+    if (groundFirst) {
+      BeginScenePass(f);
+      s.environment += DrawGround(f);
+    }
     if (DrawsShadows(f)) {
       BeginShadowPass(f);
       s.shadowCasters += DrawShadowCasters(f);
     }
-    BeginScenePass(f);
-    const bool groundFirst = f.environment.drawGround && GroundFirst();
-    if (groundFirst) s.environment += DrawGround(f);
+    if (groundFirst)
+      ResumeScenePass(f);
+    else
+      BeginScenePass(f);
     s.opaqueMeshes += DrawOpaqueMeshes(f);
     // Otherwise ground and sky after the opaque meshes: hidden pixels fail the depth test early.
     if (f.environment.drawGround && !groundFirst) s.environment += DrawGround(f);

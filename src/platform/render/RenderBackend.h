@@ -39,10 +39,11 @@ class RenderBackend {
   /// DrawShadowCaster each; a backend may batch them.
   virtual int DrawShadowCasters(const FrameDrawList& f);
   virtual void BeginScenePass(const FrameDrawList&) {}
-  /// Whether the ground goes first in the scene pass rather than after the
-  /// opaque meshes: a software rasteriser shades it while the submitting
-  /// thread works through the meshes' vertices.
-  virtual bool GroundFirst() const { return false; }
+  /// Whether the ground goes before the shadow pass (the scene pass begun
+  /// for it, then taken up again with ResumeScenePass): a software
+  /// rasteriser shades it while the submitting thread sends the rest.
+  virtual bool GroundFirst(const FrameDrawList&) const { return false; }
+  virtual void ResumeScenePass(const FrameDrawList&) {}
   virtual bool DrawMesh(const FrameDrawList&, const MeshDraw&, bool transparent) = 0;
   /// The whole opaque list (front to back); returns how many were drawn. By
   /// default one DrawMesh each; a backend may batch them.
