@@ -47,7 +47,11 @@ struct GlRenderer::Impl {
   gl::NoiseTexture noise;  // on texture unit 1 while the scene draws
   gl::InstanceBatches shadowBatches, opaqueBatches;
   gl::Target scene;    // multisampled when asked
-  gl::Target resolve;  // what is shown and captured
+  gl::Target resolve;  // what is shown and captured, unless drawn straight into the window
+  // At low quality a frame for the window is drawn into it, with no copy
+  // (a software rasteriser copies every pixel); needs a window with depth.
+  bool windowHasDepth = false;
+  bool direct = false;  // this frame is drawn straight into the window
   GLuint shadowFbo[2] = {0, 0}, shadowTex[2] = {0, 0};
   int shadowDrawn = 0;  // the map this frame's shadow pass draws
   // The other map holds last frame's pass, drawn with this matrix.
@@ -84,10 +88,25 @@ struct GlRenderer::Impl {
   bool DrawMeshWith(const PrimitiveMesh& mesh, const Matrix4& model);
   int DrawBatches(const gl::InstanceBatches& batches, bool materials);
   GLuint AtlasFor(const BakedFont& font);
-  GLuint sceneFbo() const { return settings.msaaSamples > 1 ? scene.fbo() : resolve.fbo(); }
+  // Where the finished frame goes (0: the window) and where the scene draws.
+  GLuint frameFbo() const { return direct ? 0 : resolve.fbo(); }
+  GLuint sceneFbo() const { return settings.msaaSamples > 1 ? scene.fbo() : frameFbo(); }
 };
 
 namespace {
+bool DefaultFramebufferHasDepth() {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  GLint type = GL_NONE, bits = 0;
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                        GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+  if (type != GL_NONE)
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                          GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  return type != GL_NONE && bits >= 16;
+}
+
 bool SoftwareRasteriser() {
   const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const std::string name = r ? r : "";
@@ -103,6 +122,7 @@ bool GlRenderer::Impl::Init(std::string& error) {
   if (settings.msaaSamples < 0)
     settings.msaaSamples = settings.quality == RenderQuality::High ? 4 : 0;
   if (!programs.Build(es, settings.quality == RenderQuality::High ? 4 : 1, error)) return false;
+  windowHasDepth = DefaultFramebufferHasDepth();
 
   glGenVertexArrays(1, &emptyVao);
   noise.Create();
@@ -284,7 +304,9 @@ void GlRenderer::BeginFrame(const FrameDrawList& f) {
   m.height = std::max(1, static_cast<int>(f.view.screenSize.y));
   const int samples = m.settings.msaaSamples > 1 ? m.settings.msaaSamples : 0;
   if (samples) m.scene.Ensure(m.width, m.height, samples, true);
-  m.resolve.Ensure(m.width, m.height, 0, samples == 0);
+  m.direct = samples == 0 && m.settings.present && m.settings.quality == RenderQuality::Low &&
+             m.windowHasDepth;
+  if (!m.direct) m.resolve.Ensure(m.width, m.height, 0, samples == 0);
   m.viewProj = f.view.projection * f.view.view;
   m.frame = &f;
   ++m.frameCount;
@@ -518,7 +540,7 @@ void GlRenderer::BeginUiPass(const FrameDrawList& f) {
     glBlitFramebuffer(0, 0, m.width, m.height, 0, 0, m.width, m.height, GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, m.resolve.fbo());
+  glBindFramebuffer(GL_FRAMEBUFFER, m.frameFbo());
   glViewport(0, 0, m.width, m.height);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -577,16 +599,19 @@ void GlRenderer::EndFrame(const FrameDrawList&) {
   Impl& m = *impl_;
   glDisable(GL_BLEND);
   glBindVertexArray(0);
-  m.haveFrame = true;
+  // A frame drawn into the window leaves nothing here to read back.
+  m.haveFrame = !m.direct;
   m.haveLastShadows = m.shadowsThisFrame;
   if (m.shadowsThisFrame) m.shadowDrawn = 1 - m.shadowDrawn;
-  if (!m.settings.present) return;
+  if (!m.settings.present || m.direct) return;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, m.resolve.fbo());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBlitFramebuffer(0, 0, m.width, m.height, 0, 0, m.width, m.height, GL_COLOR_BUFFER_BIT,
                     GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
+
+bool GlRenderer::LastFrameOnlyInWindow() const { return impl_->direct; }
 
 bool GlRenderer::SetPresenting(bool present) {
   return std::exchange(impl_->settings.present, present);

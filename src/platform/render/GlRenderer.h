@@ -38,6 +38,7 @@ class GlRenderer : public RenderBackend {
   bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) override;
   const char* name() const override { return "gl"; }
   bool SetPresenting(bool present) override;
+  bool LastFrameOnlyInWindow() const override;
   /// "OpenGL version, renderer" of the current context.
   static std::string ContextDescription();
   /// The quality in use (Auto resolved) and the samples per pixel.

@@ -27,6 +27,9 @@ class RenderBackend {
   /// Whether finished frames go to the window (off for offscreen captures);
   /// returns the previous setting.
   virtual bool SetPresenting(bool /*present*/) { return false; }
+  /// Whether the last frame went straight to the window and left nothing for
+  /// ReadPixels: drawing it again with presenting off keeps a copy.
+  virtual bool LastFrameOnlyInWindow() const { return false; }
 
  protected:
   virtual void BeginFrame(const FrameDrawList&) {}

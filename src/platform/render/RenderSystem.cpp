@@ -113,6 +113,11 @@ bool RenderSystem::CaptureScreenshot(const std::string& path, int multiplier) {
 }
 
 bool RenderSystem::CaptureScreenshot(const std::string& path) {
+  if (frames_ > 0 && backend_->LastFrameOnlyInWindow()) {
+    const bool presenting = backend_->SetPresenting(false);
+    backend_->Render(frame_);
+    backend_->SetPresenting(presenting);
+  }
   int w = 0, h = 0;
   std::vector<uint8_t> rgba;
   if (!backend_->ReadPixels(w, h, rgba)) {

@@ -65,8 +65,9 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& s, std::string& err
   w->impl_ = std::make_unique<Impl>();
   SetContextAttributes(false);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  // The renderer draws into its own buffers; the window needs colour only.
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  // With a software rasteriser the renderer draws straight into the window
+  // (a copy costs it as much as shading a large surface), so it has depth.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;

@@ -1,4 +1,5 @@
 // Pixels drawn by the GL backend into an offscreen context.
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
@@ -399,6 +400,61 @@ TEST(GlSky, DrawnAtHighQualityClearedToTheHorizonAtLow) {
     }
     Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
   }
+}
+
+// At low quality a frame for the window is drawn straight into it (no copy);
+// a screenshot then draws the frame again offscreen and matches the window.
+// High quality keeps its own buffers, read back directly.
+TEST(GlWindowFrame, LowQualityDrawsIntoTheWindowAndScreenshotsStillMatchIt) {
+  GlContext& ctx = GlContext::Get();
+  if (!ctx.ok()) GTEST_SKIP() << "no OpenGL context, GL test skipped: " << ctx.error();
+  for (RenderQuality q : {RenderQuality::Low, RenderQuality::High}) {
+    SCOPED_TRACE(q == RenderQuality::High ? "high" : "low");
+    Screen::SetSize(kW, kH);
+    World world;
+    std::string error;
+    GlRendererSettings settings;
+    settings.quality = q;
+    auto gl = GlRenderer::Create(settings, error);
+    ASSERT_TRUE(gl) << error;
+    RenderSystem* render = world.AddSystem(std::make_unique<RenderSystem>(std::move(gl)));
+    BuildShowcase(world);
+    world.Frame(1.0f / 60.0f);
+    world.Frame(1.0f / 60.0f);
+    Frame f;
+    if (q == RenderQuality::High) {
+      EXPECT_FALSE(render->backend().LastFrameOnlyInWindow());
+      EXPECT_TRUE(render->backend().ReadPixels(f.width, f.height, f.rgba));
+      continue;
+    }
+    ASSERT_TRUE(render->backend().LastFrameOnlyInWindow());
+    EXPECT_FALSE(render->backend().ReadPixels(f.width, f.height, f.rgba));
+    // The window's back buffer, rows from the bottom, before any swap.
+    std::vector<uint8_t> shown(static_cast<size_t>(kW) * kH * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, shown.data());
+    const std::string path = ShotPath("window_frame_low.png");
+    ASSERT_TRUE(render->CaptureScreenshot(path));
+    int w = 0, h = 0, n = 0;
+    uint8_t* png = stbi_load(path.c_str(), &w, &h, &n, 4);
+    ASSERT_TRUE(png);
+    ASSERT_EQ(w, kW);
+    ASSERT_EQ(h, kH);
+    int off = 0, lit = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        for (int c = 0; c < 3; ++c) {
+          const uint8_t a = shown[(static_cast<size_t>(y) * kW + x) * 4 + c];
+          const uint8_t b = png[(static_cast<size_t>(kH - 1 - y) * kW + x) * 4 + c];
+          off += std::abs(a - b) > 8;
+          lit += a > 0;
+        }
+    stbi_image_free(png);
+    EXPECT_GT(lit, kW * kH) << "the window holds a drawn frame";
+    EXPECT_LT(off, kW * kH * 3 / 1000) << "channels that differ";
+  }
+  Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
 }
 
 TEST_F(GlSceneTest, ShowcaseForTheEye) {
