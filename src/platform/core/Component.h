@@ -1,5 +1,6 @@
 #pragma once
 // Base of everything that hangs on a GameObject.
+#include <cstdint>
 #include <string>
 
 #include "platform/core/Object.h"
@@ -68,6 +69,7 @@ class Component : public Object {
   bool started_ = false;
   bool destroyed_ = false;    // OnDestroy has run
   bool frameCallbacks_ = true;  // false for Transform: never in the update list
+  uint64_t serial_ = 0;         // attach order in its world
 };
 
 }  // namespace sk
