@@ -52,9 +52,18 @@ void Animator::EnsureInitialised() {
   for (auto& n : names)
     for (Transform* t : all)
       if (t->gameObject()->name == n) {
-        bones_.push_back({n, Ref<Transform>(t), t->localRotation(), t->localPosition()});
+        bones_.push_back({n, Ref<Transform>(t), t->localRotation(), t->localPosition(), {}});
         break;
       }
+  // Each frame samples every bone in one or two states: find the tracks once.
+  boundController_ = controller.get();
+  for (Bone& b : bones_)
+    for (auto& s : controller->states) {
+      const BoneTrack* track = nullptr;
+      if (s.clip)
+        if (auto it = s.clip->tracks.find(b.name); it != s.clip->tracks.end()) track = &it->second;
+      b.tracks.push_back(track);
+    }
   state_ = controller->defaultState;
 }
 
@@ -177,13 +186,18 @@ bool Animator::Sample(int state, float time, const Bone& bone, const std::string
   hasPos = false;
   const auto& clip = controller->states[static_cast<size_t>(state)].clip;
   if (!clip) return false;
-  auto it = clip->tracks.find(name);
-  if (it == clip->tracks.end()) return false;
+  const BoneTrack* track = nullptr;
+  if (controller.get() == boundController_) {
+    track = bone.tracks[static_cast<size_t>(state)];
+  } else if (auto it = clip->tracks.find(name); it != clip->tracks.end()) {
+    track = &it->second;
+  }
+  if (!track) return false;
   float t = time;
   if (clip->loop) t = std::fmod(std::max(t, 0.0f), clip->length);
   else t = std::clamp(t, 0.0f, clip->length);
-  clip->SampleRotation(it->second, t, rot);
-  hasPos = clip->SamplePosition(it->second, t, pos);
+  clip->SampleRotation(*track, t, rot);
+  hasPos = clip->SamplePosition(*track, t, pos);
   return true;
 }
 
@@ -202,7 +216,7 @@ void Animator::Evaluate(float dt) {
   float w = prevState_ >= 0 && fadeDuration_ > 0 ? std::clamp(fadeElapsed_ / fadeDuration_, 0.0f, 1.0f) : 1.0f;
   for (const Bone& b : bones_) {
     Transform* t = b.transform.Get();
-    if (!t || blocked_.count(t)) continue;
+    if (!t || (!blocked_.empty() && blocked_.count(t))) continue;
     Quaternion r;
     Vector3 p;
     bool hasPos;

@@ -57,6 +57,7 @@ class Animator : public Component {
     Ref<Transform> transform;
     Quaternion restRotation;
     Vector3 restPosition;
+    std::vector<const BoneTrack*> tracks;  // per state of boundController_; null: not keyed
   };
   void EnsureInitialised();
   void CheckTransitions();
@@ -66,6 +67,7 @@ class Animator : public Component {
   float StateLength(int state) const;
 
   bool initialised_ = false;
+  const AnimatorController* boundController_ = nullptr;  // the one bones_[].tracks index
   std::vector<Bone> bones_;
   std::vector<int> ints_;
   std::vector<char> triggers_;
