@@ -477,7 +477,7 @@ void World::Frame(float dt) {
     size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
       Component* c = behaviours_[i];
-      if (c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
+      if (Runs(c)) c->FixedUpdate();
     }
     for (auto& s : systems_) s->OnFixedStep();
     time_.inFixedStep_ = false;
@@ -487,14 +487,14 @@ void World::Frame(float dt) {
   size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = behaviours_[i];
-    if (c->started_ && c->isActiveAndEnabled()) c->Update();
+    if (Runs(c)) c->Update();
   }
   ResumeRoutines();
   for (auto& s : systems_) s->OnUpdate();
   n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = behaviours_[i];
-    if (c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
+    if (Runs(c)) c->LateUpdate();
   }
   for (auto& s : systems_) s->OnLateUpdate();
   for (auto& s : systems_) s->OnRender();

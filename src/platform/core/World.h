@@ -165,6 +165,10 @@ class World {
   void IndexComponent(Component* c);
   void UnindexFreed();
 
+  // Started and active and enabled: gets frame callbacks (inline, called for every behaviour).
+  static bool Runs(const Component* c) {
+    return c->started_ && c->enabled && !c->destroyed_ && c->gameObject_->activeInHierarchy_;
+  }
   void AddSystemImpl(std::unique_ptr<WorldSystem> sys);
   void AddRoot(Transform* t);
   void RemoveRoot(Transform* t);
