@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
@@ -15,6 +18,27 @@ namespace {
 uint64_t g_poseClock = 0;
 
 Quaternion FromEuler(const Vector3& deg) { return Euler(deg.x, deg.y, deg.z); }
+
+// a * b with glm's own sums, column by column ((a0*b0 + a1*b1) + a2*b2) + a3*b3,
+// four rows at once: the same float operations, so the same bits, at a third
+// of the instructions.
+Matrix4 Mul(const Matrix4& a, const Matrix4& b) {
+#if defined(__SSE__)
+  const __m128 a0 = _mm_loadu_ps(&a[0][0]), a1 = _mm_loadu_ps(&a[1][0]);
+  const __m128 a2 = _mm_loadu_ps(&a[2][0]), a3 = _mm_loadu_ps(&a[3][0]);
+  Matrix4 r;
+  for (int i = 0; i < 4; ++i) {
+    const float* c = &b[i][0];
+    __m128 sum = _mm_add_ps(_mm_mul_ps(a0, _mm_set1_ps(c[0])), _mm_mul_ps(a1, _mm_set1_ps(c[1])));
+    sum = _mm_add_ps(sum, _mm_mul_ps(a2, _mm_set1_ps(c[2])));
+    sum = _mm_add_ps(sum, _mm_mul_ps(a3, _mm_set1_ps(c[3])));
+    _mm_storeu_ps(&r[i][0], sum);
+  }
+  return r;
+#else
+  return a * b;
+#endif
+}
 Vector3 ToEuler(const Quaternion& q) { return EulerAngles(q); }
 }  // namespace
 
@@ -35,10 +59,10 @@ uint64_t Transform::poseVersion() const { return version_; }
 
 void Transform::Refresh() const {
   if (!dirty_) return;
-  Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                  glm::scale(Matrix4(1.0f), localScale_);
+  Matrix4 local = Mul(Mul(glm::translate(Matrix4(1.0f), localPosition_), glm::mat4_cast(localRotation_)),
+                      glm::scale(Matrix4(1.0f), localScale_));
   if (parent_) {
-    world_ = parent_->localToWorldMatrix() * local;
+    world_ = Mul(parent_->localToWorldMatrix(), local);
     worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
   } else {
     world_ = local;
