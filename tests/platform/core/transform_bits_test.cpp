@@ -1,5 +1,5 @@
-// World matrices are worked out with hand-vectorised products; they must be
-// bit for bit what glm's own product gives, or the game would play differently.
+// World matrices and their inverses are worked out with hand-vectorised steps; they must be
+// bit for bit what glm's own product and inverse give, or the game would play differently.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -21,7 +21,7 @@ Matrix4 GlmLocal(const Transform* t) {
 
 bool SameBits(const Matrix4& a, const Matrix4& b) { return std::memcmp(&a, &b, sizeof(Matrix4)) == 0; }
 
-TEST(TransformBits, WorldMatricesEqualGlmsProductBitForBit) {
+TEST(TransformBits, WorldMatricesAndInversesEqualGlmsBitForBit) {
   std::mt19937 rng(99);
   std::uniform_real_distribution<float> coord(-50.0f, 50.0f), unit(-1.0f, 1.0f), size(0.2f, 3.0f);
   // Zeros of both signs, and exact values, are where a shortcut would show.
@@ -46,6 +46,8 @@ TEST(TransformBits, WorldMatricesEqualGlmsProductBitForBit) {
     for (size_t i = 0; i < ts.size(); ++i) {
       expected = i == 0 ? GlmLocal(ts[i]) : expected * GlmLocal(ts[i]);
       ASSERT_TRUE(SameBits(ts[i]->localToWorldMatrix(), expected)) << "chain " << chain << " depth " << i;
+      ASSERT_TRUE(SameBits(ts[i]->worldToLocalMatrix(), glm::inverse(expected)))
+          << "inverse, chain " << chain << " depth " << i;
     }
   }
 }
