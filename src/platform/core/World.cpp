@@ -477,7 +477,7 @@ void World::Frame(float dt) {
     size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
       Component* c = behaviours_[i];
-      if (Runs(c)) c->FixedUpdate();
+      if (!c->noFixedUpdate_ && Runs(c)) c->FixedUpdate();
     }
     for (auto& s : systems_) s->OnFixedStep();
     time_.inFixedStep_ = false;
@@ -487,14 +487,14 @@ void World::Frame(float dt) {
   size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = behaviours_[i];
-    if (Runs(c)) c->Update();
+    if (!c->noUpdate_ && Runs(c)) c->Update();
   }
   ResumeRoutines();
   for (auto& s : systems_) s->OnUpdate();
   n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = behaviours_[i];
-    if (Runs(c)) c->LateUpdate();
+    if (!c->noLateUpdate_ && Runs(c)) c->LateUpdate();
   }
   for (auto& s : systems_) s->OnLateUpdate();
   for (auto& s : systems_) s->OnRender();
