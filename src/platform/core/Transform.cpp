@@ -101,7 +101,6 @@ void Transform::MarkDirty() {
   for (Transform* c : children_) c->MarkDirty();
 }
 
-uint64_t Transform::poseVersion() const { return version_; }
 
 void Transform::Refresh() const {
   if (!dirty_) return;
