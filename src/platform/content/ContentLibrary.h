@@ -88,7 +88,8 @@ class ContentLibrary {
   /// The asset a field loaded before under exactly this spelling of its path
   /// (as written, before normalising), or null. Assets stay loaded, so a field
   /// read again in a later build skips the path checks and the file system.
-  std::shared_ptr<const void> AssetAsWritten(std::type_index type, const std::string& written) const;
+  std::shared_ptr<const void> AssetAsWritten(std::type_index type,
+                                             const std::string& written) const;
   void RememberAssetAsWritten(std::type_index type, const std::string& written,
                               std::shared_ptr<const void> asset);
 

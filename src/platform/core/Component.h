@@ -74,7 +74,7 @@ class Component : public Object {
   bool noUpdate_ = false;       // set by the empty defaults above
   bool noLateUpdate_ = false;
   bool noFixedUpdate_ = false;
-  uint64_t serial_ = 0;         // attach order in its world
+  uint64_t serial_ = 0;  // attach order in its world
 };
 
 }  // namespace sk

@@ -101,11 +101,11 @@ void Transform::MarkDirty() {
   for (Transform* c : children_) c->MarkDirty();
 }
 
-
 void Transform::Refresh() const {
   if (!dirty_) return;
-  Matrix4 local = Mul(Mul(glm::translate(Matrix4(1.0f), localPosition_), glm::mat4_cast(localRotation_)),
-                      glm::scale(Matrix4(1.0f), localScale_));
+  Matrix4 local =
+      Mul(Mul(glm::translate(Matrix4(1.0f), localPosition_), glm::mat4_cast(localRotation_)),
+          glm::scale(Matrix4(1.0f), localScale_));
   if (parent_) {
     world_ = Mul(parent_->localToWorldMatrix(), local);
     worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);

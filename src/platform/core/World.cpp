@@ -91,7 +91,8 @@ void World::Refilter(TypeIndex& ix) const {
   for (const TypeEntry& e : ix.all) {
     const Component* c = e.component;
     const GameObject* o = c->gameObject_;
-    if (o->activeInHierarchy_ && !o->destroyRequested_ && !c->destroyed_) ix.found.push_back(e.cast);
+    if (o->activeInHierarchy_ && !o->destroyRequested_ && !c->destroyed_)
+      ix.found.push_back(e.cast);
   }
   ix.version = sceneVersion_;
 }
@@ -108,8 +109,9 @@ void World::IndexComponent(Component* c) {
     if (ix.all.empty() || CreatedBefore(ix.all.back().component, c)) {
       ix.all.push_back(e);
     } else {
-      auto at = std::upper_bound(ix.all.begin(), ix.all.end(), c,
-                                 [](const Component* x, const TypeEntry& y) { return CreatedBefore(x, y.component); });
+      auto at = std::upper_bound(
+          ix.all.begin(), ix.all.end(), c,
+          [](const Component* x, const TypeEntry& y) { return CreatedBefore(x, y.component); });
       ix.all.insert(at, e);
     }
   }
@@ -119,7 +121,8 @@ void World::UnindexFreed() {
   for (auto& ix : indexes_)
     ix->all.erase(std::remove_if(ix->all.begin(), ix->all.end(),
                                  [](const TypeEntry& e) {
-                                   return e.component->destroyed_ || e.component->gameObject_->freed_;
+                                   return e.component->destroyed_ ||
+                                          e.component->gameObject_->freed_;
                                  }),
                   ix->all.end());
 }

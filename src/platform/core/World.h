@@ -131,11 +131,10 @@ class World {
   template <class T>
   const std::vector<void*>& FindAll() const {
     auto it = indexSlots_.find(std::type_index(typeid(T)));
-    TypeIndex& ix = it != indexSlots_.end()
-                        ? *indexes_[it->second]
-                        : NewTypeIndex(typeid(T), [](Component* c) -> void* {
-                            return static_cast<void*>(dynamic_cast<T*>(c));
-                          });
+    TypeIndex& ix = it != indexSlots_.end() ? *indexes_[it->second]
+                                            : NewTypeIndex(typeid(T), [](Component* c) -> void* {
+                                                return static_cast<void*>(dynamic_cast<T*>(c));
+                                              });
     if (ix.version != sceneVersion_) Refilter(ix);
     return ix.found;
   }

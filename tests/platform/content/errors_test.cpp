@@ -341,8 +341,8 @@ TEST(ContentErrors, AFailedAssetIsNotRememberedAndSpellingsShareOne) {
   dir.Write("notes/hello.txt", "hello\n");
   dir.Write("notes/late.txt", "");
   auto noteIn = [&](const char* file, const char* path) {
-    dir.Write(file, std::string(R"({"name": "N", "components": [{"type": "Probe", "note": ")") + path +
-                        R"("}]})");
+    dir.Write(file, std::string(R"({"name": "N", "components": [{"type": "Probe", "note": ")") +
+                        path + R"("}]})");
   };
   noteIn("templates/a.json", "notes/hello.txt");
   noteIn("templates/b.json", "notes/./hello.txt");
@@ -361,7 +361,8 @@ TEST(ContentErrors, AFailedAssetIsNotRememberedAndSpellingsShareOne) {
   EXPECT_EQ(NoteLoads(), 1);
 
   EXPECT_FALSE(lib->LoadTemplate("templates/c.json", error));
-  EXPECT_NE(error.find("expected a loadable asset (notes/late.txt: empty note)"), std::string::npos) << error;
+  EXPECT_NE(error.find("expected a loadable asset (notes/late.txt: empty note)"), std::string::npos)
+      << error;
   dir.Write("notes/late.txt", "late\n");
   error.clear();
   auto d = lib->LoadTemplate("templates/d.json", error);

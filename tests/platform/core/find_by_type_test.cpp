@@ -75,7 +75,8 @@ class FindByType : public ::testing::Test {
   }
   std::string Trail() const {
     std::string s;
-    for (size_t i = steps.size() > 6 ? steps.size() - 6 : 0; i < steps.size(); ++i) s += steps[i] + "; ";
+    for (size_t i = steps.size() > 6 ? steps.size() - 6 : 0; i < steps.size(); ++i)
+      s += steps[i] + "; ";
     return s;
   }
   // asked: which types are looked up now (an index made late must catch up).
@@ -108,12 +109,24 @@ TEST_F(FindByType, MatchesAWalkOverEveryObjectThroughRandomSceneChanges) {
       case 1: {
         // Components added to older objects must sort among that object's own.
         switch (pick(6)) {
-          case 0: a->AddComponent<Base>(); break;
-          case 1: a->AddComponent<Derived>(); break;
-          case 2: a->AddComponent<Other>(); break;
-          case 3: a->AddComponent<Mixed>(); break;
-          case 4: a->AddComponent<Noisy>()->heir = Ref<GameObject>(b); break;
-          default: a->AddComponent<Adopter>()->orphan = Ref<GameObject>(b); break;
+          case 0:
+            a->AddComponent<Base>();
+            break;
+          case 1:
+            a->AddComponent<Derived>();
+            break;
+          case 2:
+            a->AddComponent<Other>();
+            break;
+          case 3:
+            a->AddComponent<Mixed>();
+            break;
+          case 4:
+            a->AddComponent<Noisy>()->heir = Ref<GameObject>(b);
+            break;
+          default:
+            a->AddComponent<Adopter>()->orphan = Ref<GameObject>(b);
+            break;
         }
         steps.push_back("add to " + a->name);
         break;
@@ -161,7 +174,8 @@ TEST_F(FindByType, KeepsCreationOrderWhenAnOlderObjectGainsAComponent) {
   EXPECT_EQ(world.FindObjectsOfType<Base>(), (std::vector<Base*>{late, early}));
   EXPECT_EQ(world.FindObjectOfType<Base>(), late);
   auto* mixed = second->AddComponent<Mixed>();
-  EXPECT_EQ(static_cast<Base*>(world.FindObjectsOfType<Mixed>().front()), static_cast<Base*>(mixed));
+  EXPECT_EQ(static_cast<Base*>(world.FindObjectsOfType<Mixed>().front()),
+            static_cast<Base*>(mixed));
   EXPECT_EQ(world.FindObjectsOfType<Base>(), (std::vector<Base*>{late, early, mixed}));
   world.Destroy(first);
   world.Frame(kFrame);

@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <random>
-
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <random>
 
 #include "platform/core/World.h"
 
@@ -19,7 +18,9 @@ Matrix4 GlmLocal(const Transform* t) {
          glm::scale(Matrix4(1.0f), t->localScale());
 }
 
-bool SameBits(const Matrix4& a, const Matrix4& b) { return std::memcmp(&a, &b, sizeof(Matrix4)) == 0; }
+bool SameBits(const Matrix4& a, const Matrix4& b) {
+  return std::memcmp(&a, &b, sizeof(Matrix4)) == 0;
+}
 
 TEST(TransformBits, WorldMatricesAndInversesEqualGlmsBitForBit) {
   std::mt19937 rng(99);
@@ -45,7 +46,8 @@ TEST(TransformBits, WorldMatricesAndInversesEqualGlmsBitForBit) {
     Matrix4 expected(1.0f);
     for (size_t i = 0; i < ts.size(); ++i) {
       expected = i == 0 ? GlmLocal(ts[i]) : expected * GlmLocal(ts[i]);
-      ASSERT_TRUE(SameBits(ts[i]->localToWorldMatrix(), expected)) << "chain " << chain << " depth " << i;
+      ASSERT_TRUE(SameBits(ts[i]->localToWorldMatrix(), expected))
+          << "chain " << chain << " depth " << i;
       ASSERT_TRUE(SameBits(ts[i]->worldToLocalMatrix(), glm::inverse(expected)))
           << "inverse, chain " << chain << " depth " << i;
     }
