@@ -55,8 +55,14 @@ void Animator::EnsureInitialised() {
         bones_.push_back({n, Ref<Transform>(t), t->localRotation(), t->localPosition(), {}});
         break;
       }
-  // Each frame samples every bone in one or two states: find the tracks once.
+  // Each frame samples every bone in one or two states and tries the
+  // transitions: find the tracks and parameters once.
   boundController_ = controller.get();
+  for (const auto& tr : controller->transitions) {
+    transitionTrigger_.push_back(tr.trigger.empty() ? -1 : controller->FindParameter(tr.trigger));
+    std::vector<int>& conds = transitionConditions_.emplace_back();
+    for (const auto& c : tr.conditions) conds.push_back(controller->FindParameter(c.parameter));
+  }
   for (Bone& b : bones_)
     for (auto& s : controller->states) {
       const BoneTrack* track = nullptr;
@@ -150,18 +156,22 @@ void Animator::BlockBone(const Transform* bone) { blocked_.insert(bone); }
 bool Animator::IsBlocked(const Transform* bone) const { return blocked_.count(bone) > 0; }
 
 void Animator::CheckTransitions() {
-  for (const auto& tr : controller->transitions) {
+  const bool bound = controller.get() == boundController_;
+  for (size_t ti = 0; ti < controller->transitions.size(); ++ti) {
+    const auto& tr = controller->transitions[ti];
     if (tr.from >= 0 && tr.from != state_) continue;
     if (tr.from < 0 && tr.to == state_ && tr.trigger.empty()) continue;
     if (tr.exitTime >= 0.0f && normalizedTime_ < tr.exitTime) continue;
     int trig = -1;
     if (!tr.trigger.empty()) {
-      trig = controller->FindParameter(tr.trigger);
+      trig = bound ? transitionTrigger_[ti] : controller->FindParameter(tr.trigger);
       if (trig < 0 || !triggers_[static_cast<size_t>(trig)]) continue;
     }
     bool ok = true;
-    for (const auto& c : tr.conditions) {
-      int v = ints_[static_cast<size_t>(controller->FindParameter(c.parameter))];
+    for (size_t ci = 0; ci < tr.conditions.size(); ++ci) {
+      const auto& c = tr.conditions[ci];
+      const int p = bound ? transitionConditions_[ti][ci] : controller->FindParameter(c.parameter);
+      int v = ints_[static_cast<size_t>(p)];
       switch (c.mode) {
         case ConditionMode::Equals: ok = v == c.value; break;
         case ConditionMode::NotEqual: ok = v != c.value; break;
