@@ -52,9 +52,24 @@ void Animator::EnsureInitialised() {
   for (auto& n : names)
     for (Transform* t : all)
       if (t->gameObject()->name == n) {
-        bones_.push_back({n, Ref<Transform>(t), t->localRotation(), t->localPosition()});
+        bones_.push_back({n, Ref<Transform>(t), t->localRotation(), t->localPosition(), {}});
         break;
       }
+  // Each frame samples every bone in one or two states and tries the
+  // transitions: find the tracks and parameters once.
+  boundController_ = controller.get();
+  for (const auto& tr : controller->transitions) {
+    transitionTrigger_.push_back(tr.trigger.empty() ? -1 : controller->FindParameter(tr.trigger));
+    std::vector<int>& conds = transitionConditions_.emplace_back();
+    for (const auto& c : tr.conditions) conds.push_back(controller->FindParameter(c.parameter));
+  }
+  for (Bone& b : bones_)
+    for (auto& s : controller->states) {
+      const BoneTrack* track = nullptr;
+      if (s.clip)
+        if (auto it = s.clip->tracks.find(b.name); it != s.clip->tracks.end()) track = &it->second;
+      b.tracks.push_back(track);
+    }
   state_ = controller->defaultState;
 }
 
@@ -141,18 +156,22 @@ void Animator::BlockBone(const Transform* bone) { blocked_.insert(bone); }
 bool Animator::IsBlocked(const Transform* bone) const { return blocked_.count(bone) > 0; }
 
 void Animator::CheckTransitions() {
-  for (const auto& tr : controller->transitions) {
+  const bool bound = controller.get() == boundController_;
+  for (size_t ti = 0; ti < controller->transitions.size(); ++ti) {
+    const auto& tr = controller->transitions[ti];
     if (tr.from >= 0 && tr.from != state_) continue;
     if (tr.from < 0 && tr.to == state_ && tr.trigger.empty()) continue;
     if (tr.exitTime >= 0.0f && normalizedTime_ < tr.exitTime) continue;
     int trig = -1;
     if (!tr.trigger.empty()) {
-      trig = controller->FindParameter(tr.trigger);
+      trig = bound ? transitionTrigger_[ti] : controller->FindParameter(tr.trigger);
       if (trig < 0 || !triggers_[static_cast<size_t>(trig)]) continue;
     }
     bool ok = true;
-    for (const auto& c : tr.conditions) {
-      int v = ints_[static_cast<size_t>(controller->FindParameter(c.parameter))];
+    for (size_t ci = 0; ci < tr.conditions.size(); ++ci) {
+      const auto& c = tr.conditions[ci];
+      const int p = bound ? transitionConditions_[ti][ci] : controller->FindParameter(c.parameter);
+      int v = ints_[static_cast<size_t>(p)];
       switch (c.mode) {
         case ConditionMode::Equals: ok = v == c.value; break;
         case ConditionMode::NotEqual: ok = v != c.value; break;
@@ -177,13 +196,18 @@ bool Animator::Sample(int state, float time, const Bone& bone, const std::string
   hasPos = false;
   const auto& clip = controller->states[static_cast<size_t>(state)].clip;
   if (!clip) return false;
-  auto it = clip->tracks.find(name);
-  if (it == clip->tracks.end()) return false;
+  const BoneTrack* track = nullptr;
+  if (controller.get() == boundController_) {
+    track = bone.tracks[static_cast<size_t>(state)];
+  } else if (auto it = clip->tracks.find(name); it != clip->tracks.end()) {
+    track = &it->second;
+  }
+  if (!track) return false;
   float t = time;
   if (clip->loop) t = std::fmod(std::max(t, 0.0f), clip->length);
   else t = std::clamp(t, 0.0f, clip->length);
-  clip->SampleRotation(it->second, t, rot);
-  hasPos = clip->SamplePosition(it->second, t, pos);
+  clip->SampleRotation(*track, t, rot);
+  hasPos = clip->SamplePosition(*track, t, pos);
   return true;
 }
 
@@ -202,7 +226,7 @@ void Animator::Evaluate(float dt) {
   float w = prevState_ >= 0 && fadeDuration_ > 0 ? std::clamp(fadeElapsed_ / fadeDuration_, 0.0f, 1.0f) : 1.0f;
   for (const Bone& b : bones_) {
     Transform* t = b.transform.Get();
-    if (!t || blocked_.count(t)) continue;
+    if (!t || (!blocked_.empty() && blocked_.count(t))) continue;
     Quaternion r;
     Vector3 p;
     bool hasPos;

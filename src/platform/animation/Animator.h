@@ -57,6 +57,7 @@ class Animator : public Component {
     Ref<Transform> transform;
     Quaternion restRotation;
     Vector3 restPosition;
+    std::vector<const BoneTrack*> tracks;  // per state of boundController_; null: not keyed
   };
   void EnsureInitialised();
   void CheckTransitions();
@@ -66,7 +67,11 @@ class Animator : public Component {
   float StateLength(int state) const;
 
   bool initialised_ = false;
+  const AnimatorController* boundController_ = nullptr;  // the one the lookups below index
   std::vector<Bone> bones_;
+  // Parameter index of each transition's trigger (-1: none) and of its conditions.
+  std::vector<int> transitionTrigger_;
+  std::vector<std::vector<int>> transitionConditions_;
   std::vector<int> ints_;
   std::vector<char> triggers_;
   std::unordered_set<const Transform*> blocked_;

@@ -123,6 +123,19 @@ std::shared_ptr<const void> ContentLibrary::LoadAssetChecked(std::type_index typ
   return asset;
 }
 
+std::shared_ptr<const void> ContentLibrary::AssetAsWritten(std::type_index type,
+                                                           const std::string& written) const {
+  auto byType = assetsAsWritten_.find(type);
+  if (byType == assetsAsWritten_.end()) return nullptr;
+  auto it = byType->second.find(written);
+  return it == byType->second.end() ? nullptr : it->second;
+}
+
+void ContentLibrary::RememberAssetAsWritten(std::type_index type, const std::string& written,
+                                            std::shared_ptr<const void> asset) {
+  if (asset) assetsAsWritten_[type].emplace(written, std::move(asset));
+}
+
 std::shared_ptr<const void> ContentLibrary::LoadAssetErased(std::type_index type,
                                                             const std::string& path,
                                                             std::string& error) {

@@ -85,6 +85,13 @@ class ContentLibrary {
   /// As LoadAsset, for a normalised path of an existing file with a registered loader.
   std::shared_ptr<const void> LoadAssetErased(std::type_index type, const std::string& path,
                                               std::string& error);
+  /// The asset a field loaded before under exactly this spelling of its path
+  /// (as written, before normalising), or null. Assets stay loaded, so a field
+  /// read again in a later build skips the path checks and the file system.
+  std::shared_ptr<const void> AssetAsWritten(std::type_index type,
+                                             const std::string& written) const;
+  void RememberAssetAsWritten(std::type_index type, const std::string& written,
+                              std::shared_ptr<const void> asset);
 
   /// Reads project.json once and names its layers (8..31) through Layers::SetName.
   bool LoadProject(std::string& error);
@@ -141,6 +148,8 @@ class ContentLibrary {
   ComponentRegistry components_;
   std::unordered_map<std::type_index, ErasedLoader> assetLoaders_;
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> assets_;
+  std::unordered_map<std::type_index, std::unordered_map<std::string, std::shared_ptr<const void>>>
+      assetsAsWritten_;
 
   bool projectRead_ = false;
   std::string projectError_;

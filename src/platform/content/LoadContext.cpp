@@ -75,6 +75,7 @@ TemplateRef LoadContext::LoadTemplate(const std::string& path) {
 
 std::shared_ptr<const void> LoadContext::LoadAssetErased(std::type_index type,
                                                          const std::string& path) {
+  if (auto known = library_.AssetAsWritten(type, path)) return known;
   std::string normal;
   if (!ContentLibrary::NormalizePath(path, normal)) {
     Fail("an asset path inside the content folder (not \"" + path + "\")");
@@ -91,6 +92,7 @@ std::shared_ptr<const void> LoadContext::LoadAssetErased(std::type_index type,
   std::string error;
   auto asset = library_.LoadAssetErased(type, normal, error);
   if (!asset) Fail("a loadable asset (" + normal + ": " + error + ")");
+  library_.RememberAssetAsWritten(type, path, asset);
   return asset;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Base of everything that hangs on a GameObject.
+#include <cstdint>
 #include <string>
 
 #include "platform/core/Object.h"
@@ -49,9 +50,11 @@ class Component : public Object {
 
   virtual void Awake() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
-  virtual void FixedUpdate() {}
+  // The defaults note that the type has no such callback, so the frame loop
+  // stops calling it (an override must not call these).
+  virtual void Update() { noUpdate_ = true; }
+  virtual void LateUpdate() { noLateUpdate_ = true; }
+  virtual void FixedUpdate() { noFixedUpdate_ = true; }
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter(Collider* /*other*/) {}
   virtual void OnTriggerExit(Collider* /*other*/) {}
@@ -68,6 +71,10 @@ class Component : public Object {
   bool started_ = false;
   bool destroyed_ = false;    // OnDestroy has run
   bool frameCallbacks_ = true;  // false for Transform: never in the update list
+  bool noUpdate_ = false;       // set by the empty defaults above
+  bool noLateUpdate_ = false;
+  bool noFixedUpdate_ = false;
+  uint64_t serial_ = 0;  // attach order in its world
 };
 
 }  // namespace sk

@@ -1,5 +1,6 @@
 #pragma once
 // A scene object: name, tag, layer, active flag, one Transform, components.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -90,6 +91,7 @@ class GameObject : public Object {
   bool destroyRequested_ = false;
   bool survivesReload_ = false;
   bool freed_ = false;  // destroyed; memory goes at the next compaction
+  uint64_t serial_ = 0;  // creation order in its world
 };
 
 template <class T>

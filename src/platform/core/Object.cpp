@@ -28,11 +28,12 @@ uint32_t ObjectTable::Add(Object* obj) {
     return idx;
   }
   slots.push_back(Slot{obj, 1});
+  table_ = slots.data();
   return static_cast<uint32_t>(slots.size() - 1);
 }
 
 void ObjectTable::Remove(uint32_t slot) {
-  auto& s = Slots()[slot];
+  Slot& s = table_[slot];
   s.ptr = nullptr;
   ++s.generation;
   if (s.generation == 0) s.generation = 1;  // 0 means "never set" in Ref

@@ -23,17 +23,21 @@ class ObjectTable {
   static uint32_t Add(Object* obj);
   /// Frees a slot: every Ref to it reads null from now on.
   static void Remove(uint32_t slot);
+  /// slot must have been handed out by Add.
   static Object* Get(uint32_t slot, uint32_t generation) {
-    auto& s = Slots()[slot];
+    const Slot& s = table_[slot];
     return s.generation == generation ? s.ptr : nullptr;
   }
-  static uint32_t Generation(uint32_t slot) { return Slots()[slot].generation; }
+  static uint32_t Generation(uint32_t slot) { return table_[slot].generation; }
   /// Live objects in the table (for leak checks in tests).
   static size_t LiveCount();
 
  private:
   static std::vector<Slot>& Slots();
   static std::vector<uint32_t>& FreeList();
+  // Slots().data(), kept by Add: every Ref reads through it, and a plain
+  // pointer (zero before the first Add) costs no call or start-up guard.
+  static inline Slot* table_ = nullptr;
 };
 
 /// Base of GameObject and Component: a name-free identity with a slot.

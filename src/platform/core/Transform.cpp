@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
@@ -15,6 +18,73 @@ namespace {
 uint64_t g_poseClock = 0;
 
 Quaternion FromEuler(const Vector3& deg) { return Euler(deg.x, deg.y, deg.z); }
+
+// a * b with glm's own sums, column by column ((a0*b0 + a1*b1) + a2*b2) + a3*b3,
+// four rows at once: the same float operations, so the same bits, at a third
+// of the instructions.
+Matrix4 Mul(const Matrix4& a, const Matrix4& b) {
+#if defined(__SSE__)
+  const __m128 a0 = _mm_loadu_ps(&a[0][0]), a1 = _mm_loadu_ps(&a[1][0]);
+  const __m128 a2 = _mm_loadu_ps(&a[2][0]), a3 = _mm_loadu_ps(&a[3][0]);
+  Matrix4 r;
+  for (int i = 0; i < 4; ++i) {
+    const float* c = &b[i][0];
+    __m128 sum = _mm_add_ps(_mm_mul_ps(a0, _mm_set1_ps(c[0])), _mm_mul_ps(a1, _mm_set1_ps(c[1])));
+    sum = _mm_add_ps(sum, _mm_mul_ps(a2, _mm_set1_ps(c[2])));
+    sum = _mm_add_ps(sum, _mm_mul_ps(a3, _mm_set1_ps(c[3])));
+    _mm_storeu_ps(&r[i][0], sum);
+  }
+  return r;
+#else
+  return a * b;
+#endif
+}
+
+#if defined(__SSE__)
+// glm's cofactor inverse, its vector steps four lanes at once (same operations, same bits).
+__m128 Cofactors(const Matrix4& m, int x, int y) {
+  // (c2, c2, c1, c1) of row x times (c3, c3, c3, c2) of row y, less the crossed pair.
+  const __m128 a = _mm_setr_ps(m[2][x], m[2][x], m[1][x], m[1][x]);
+  const __m128 b = _mm_setr_ps(m[3][y], m[3][y], m[3][y], m[2][y]);
+  const __m128 c = _mm_setr_ps(m[3][x], m[3][x], m[3][x], m[2][x]);
+  const __m128 d = _mm_setr_ps(m[2][y], m[2][y], m[1][y], m[1][y]);
+  return _mm_sub_ps(_mm_mul_ps(a, b), _mm_mul_ps(c, d));
+}
+#endif
+
+Matrix4 Inverse(const Matrix4& m) {
+#if defined(__SSE__)
+  const __m128 fac0 = Cofactors(m, 2, 3), fac1 = Cofactors(m, 1, 3), fac2 = Cofactors(m, 1, 2);
+  const __m128 fac3 = Cofactors(m, 0, 3), fac4 = Cofactors(m, 0, 2), fac5 = Cofactors(m, 0, 1);
+  const __m128 vec0 = _mm_setr_ps(m[1][0], m[0][0], m[0][0], m[0][0]);
+  const __m128 vec1 = _mm_setr_ps(m[1][1], m[0][1], m[0][1], m[0][1]);
+  const __m128 vec2 = _mm_setr_ps(m[1][2], m[0][2], m[0][2], m[0][2]);
+  const __m128 vec3 = _mm_setr_ps(m[1][3], m[0][3], m[0][3], m[0][3]);
+  auto term = [](__m128 va, __m128 fa, __m128 vb, __m128 fb, __m128 vc, __m128 fc) {
+    return _mm_add_ps(_mm_sub_ps(_mm_mul_ps(va, fa), _mm_mul_ps(vb, fb)), _mm_mul_ps(vc, fc));
+  };
+  const __m128 signA = _mm_setr_ps(1.0f, -1.0f, 1.0f, -1.0f);
+  const __m128 signB = _mm_setr_ps(-1.0f, 1.0f, -1.0f, 1.0f);
+  const __m128 inv0 = _mm_mul_ps(term(vec1, fac0, vec2, fac1, vec3, fac2), signA);
+  const __m128 inv1 = _mm_mul_ps(term(vec0, fac0, vec2, fac3, vec3, fac4), signB);
+  const __m128 inv2 = _mm_mul_ps(term(vec0, fac1, vec1, fac3, vec3, fac5), signA);
+  const __m128 inv3 = _mm_mul_ps(term(vec0, fac2, vec1, fac4, vec2, fac5), signB);
+  // Row 0 of the adjugate against column 0 of m: the determinant, summed as glm does.
+  const __m128 row0 = _mm_unpacklo_ps(_mm_unpacklo_ps(inv0, inv2), _mm_unpacklo_ps(inv1, inv3));
+  alignas(16) float dot[4];
+  _mm_store_ps(dot, _mm_mul_ps(_mm_loadu_ps(&m[0][0]), row0));
+  const float oneOverDeterminant = 1.0f / ((dot[0] + dot[1]) + (dot[2] + dot[3]));
+  const __m128 k = _mm_set1_ps(oneOverDeterminant);
+  Matrix4 r;
+  _mm_storeu_ps(&r[0][0], _mm_mul_ps(inv0, k));
+  _mm_storeu_ps(&r[1][0], _mm_mul_ps(inv1, k));
+  _mm_storeu_ps(&r[2][0], _mm_mul_ps(inv2, k));
+  _mm_storeu_ps(&r[3][0], _mm_mul_ps(inv3, k));
+  return r;
+#else
+  return glm::inverse(m);
+#endif
+}
 Vector3 ToEuler(const Quaternion& q) { return EulerAngles(q); }
 }  // namespace
 
@@ -31,14 +101,13 @@ void Transform::MarkDirty() {
   for (Transform* c : children_) c->MarkDirty();
 }
 
-uint64_t Transform::poseVersion() const { return version_; }
-
 void Transform::Refresh() const {
   if (!dirty_) return;
-  Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                  glm::scale(Matrix4(1.0f), localScale_);
+  Matrix4 local =
+      Mul(Mul(glm::translate(Matrix4(1.0f), localPosition_), glm::mat4_cast(localRotation_)),
+          glm::scale(Matrix4(1.0f), localScale_));
   if (parent_) {
-    world_ = parent_->localToWorldMatrix() * local;
+    world_ = Mul(parent_->localToWorldMatrix(), local);
     worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
   } else {
     world_ = local;
@@ -55,7 +124,7 @@ const Matrix4& Transform::localToWorldMatrix() const {
 Matrix4 Transform::worldToLocalMatrix() const {
   Refresh();
   if (!inverseValid_) {
-    inverseWorld_ = glm::inverse(world_);
+    inverseWorld_ = Inverse(world_);
     inverseValid_ = true;
   }
   return inverseWorld_;

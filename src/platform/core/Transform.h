@@ -70,7 +70,7 @@ class Transform : public Component {
 
   /// Bumped on every pose change of this transform or a parent; lets
   /// followers (physics, renderers) skip unchanged objects.
-  uint64_t poseVersion() const;
+  uint64_t poseVersion() const { return version_; }
 
  private:
   friend class GameObject;

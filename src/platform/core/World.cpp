@@ -38,6 +38,7 @@ void World::AddSystemImpl(std::unique_ptr<WorldSystem> sys) {
 GameObject* World::CreateGameObject(const std::string& name, Transform* parent) {
   objects_.push_back(std::make_unique<GameObject>(*this, name));
   GameObject* go = objects_.back().get();
+  go->serial_ = nextSerial_++;
   RegisterComponent(go->transform_);
   go->transform_->awoken_ = true;
   go->transform_->started_ = true;
@@ -59,7 +60,71 @@ void World::RemoveRoot(Transform* t) {
 
 void World::RegisterComponent(Component* c) {
   SceneChanged();
+  c->serial_ = nextSerial_++;
+  IndexComponent(c);
   if (c->frameCallbacks_) behaviours_.push_back(c);
+}
+
+// ---- find by type ----------------------------------------------------------
+
+bool World::CreatedBefore(const Component* a, const Component* b) {
+  const uint64_t oa = a->gameObject_->serial_, ob = b->gameObject_->serial_;
+  return oa != ob ? oa < ob : a->serial_ < b->serial_;
+}
+
+World::TypeIndex& World::NewTypeIndex(const std::type_info& type, CastFn cast) const {
+  auto ix = std::make_unique<TypeIndex>();
+  ix->cast = cast;
+  // objects_ and each components_ are in creation order already.
+  for (auto& o : objects_)
+    if (o && !o->freed_)
+      for (auto& c : o->components())
+        if (!c->destroyed_)
+          if (void* t = cast(c.get())) ix->all.push_back({c.get(), t});
+  indexSlots_.emplace(std::type_index(type), static_cast<uint32_t>(indexes_.size()));
+  indexes_.push_back(std::move(ix));
+  return *indexes_.back();
+}
+
+void World::Refilter(TypeIndex& ix) const {
+  ix.found.clear();
+  for (const TypeEntry& e : ix.all) {
+    const Component* c = e.component;
+    const GameObject* o = c->gameObject_;
+    if (o->activeInHierarchy_ && !o->destroyRequested_ && !c->destroyed_)
+      ix.found.push_back(e.cast);
+  }
+  ix.version = sceneVersion_;
+}
+
+void World::IndexComponent(Component* c) {
+  if (indexes_.empty()) return;
+  KindSlots& kind = kinds_[std::type_index(typeid(*c))];
+  for (; kind.checked < indexes_.size(); ++kind.checked)
+    if (indexes_[kind.checked]->cast(c)) kind.slots.push_back(static_cast<uint32_t>(kind.checked));
+  for (uint32_t slot : kind.slots) {
+    TypeIndex& ix = *indexes_[slot];
+    TypeEntry e{c, ix.cast(c)};
+    // Usually the newest of all; a component added to an older object goes among its own.
+    if (ix.all.empty() || CreatedBefore(ix.all.back().component, c)) {
+      ix.all.push_back(e);
+    } else {
+      auto at = std::upper_bound(
+          ix.all.begin(), ix.all.end(), c,
+          [](const Component* x, const TypeEntry& y) { return CreatedBefore(x, y.component); });
+      ix.all.insert(at, e);
+    }
+  }
+}
+
+void World::UnindexFreed() {
+  for (auto& ix : indexes_)
+    ix->all.erase(std::remove_if(ix->all.begin(), ix->all.end(),
+                                 [](const TypeEntry& e) {
+                                   return e.component->destroyed_ ||
+                                          e.component->gameObject_->freed_;
+                                 }),
+                  ix->all.end());
 }
 
 void World::AwakeComponent(Component* c) {
@@ -186,6 +251,26 @@ void World::DestroyNow(GameObject* obj) {
       if (!c->destroyed_ && c->awoken_) c->OnDestroy();
       c->destroyed_ = true;
     }
+  // Objects moved below the tree, or components added to it, during an
+  // OnDestroy go with it: they hear OnDestroy too, or they would be freed
+  // while the frame loop still calls them.
+  for (int round = 0, fresh = 1; fresh; ++round) {
+    fresh = 0;
+    stack.assign(1, obj);
+    while (!stack.empty()) {
+      GameObject* g = stack.back();
+      stack.pop_back();
+      g->destroyRequested_ = true;
+      for (size_t i = 0; i < g->components_.size(); ++i) {
+        Component* c = g->components_[i].get();
+        if (c->destroyed_) continue;
+        fresh = 1;
+        if (c->awoken_ && round < 64) c->OnDestroy();
+        c->destroyed_ = true;
+      }
+      for (Transform* c : g->transform_->children_) stack.push_back(c->gameObject());
+    }
+  }
   // OnDestroy may have re-parented children away; free only what is still below.
   Transform* t = obj->transform_;
   if (t->parent_) {
@@ -245,6 +330,7 @@ void World::Compact() {
   if (!needsCompact_) return;
   needsCompact_ = false;
   SceneChanged();
+  UnindexFreed();
   // Drop list entries of what is about to be freed, then free it.
   behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(),
                                    [](Component* c) { return c->destroyed_; }),
@@ -394,7 +480,7 @@ void World::Frame(float dt) {
     size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
       Component* c = behaviours_[i];
-      if (c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
+      if (!c->noFixedUpdate_ && Runs(c)) c->FixedUpdate();
     }
     for (auto& s : systems_) s->OnFixedStep();
     time_.inFixedStep_ = false;
@@ -404,14 +490,14 @@ void World::Frame(float dt) {
   size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = behaviours_[i];
-    if (c->started_ && c->isActiveAndEnabled()) c->Update();
+    if (!c->noUpdate_ && Runs(c)) c->Update();
   }
   ResumeRoutines();
   for (auto& s : systems_) s->OnUpdate();
   n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = behaviours_[i];
-    if (c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
+    if (!c->noLateUpdate_ && Runs(c)) c->LateUpdate();
   }
   for (auto& s : systems_) s->OnLateUpdate();
   for (auto& s : systems_) s->OnRender();

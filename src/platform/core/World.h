@@ -126,23 +126,48 @@ class World {
   };
 
   // Every T on active, not doomed objects, in creation order, as T* kept in void*.
+  // The components of each asked-for type are indexed as they come and go, so a
+  // scene change only refilters that list: nothing is cast again.
   template <class T>
   const std::vector<void*>& FindAll() const {
-    FindCache& e = findCache_[std::type_index(typeid(T))];
-    if (e.version != sceneVersion_) {
-      e.found.clear();
-      for (auto& o : objects_)
-        if (o && o->activeInHierarchy() && !o->destroyRequested_)
-          for (auto& c : o->components())
-            if (!c->destroyed_)
-              if (T* t = dynamic_cast<T*>(c.get())) e.found.push_back(static_cast<void*>(t));
-      e.version = sceneVersion_;
-    }
-    return e.found;
+    auto it = indexSlots_.find(std::type_index(typeid(T)));
+    TypeIndex& ix = it != indexSlots_.end() ? *indexes_[it->second]
+                                            : NewTypeIndex(typeid(T), [](Component* c) -> void* {
+                                                return static_cast<void*>(dynamic_cast<T*>(c));
+                                              });
+    if (ix.version != sceneVersion_) Refilter(ix);
+    return ix.found;
   }
-  // Objects, components or active flags changed: the find cache is stale.
+  // Objects, components or active flags changed: the find answers are stale.
   void SceneChanged() { ++sceneVersion_; }
 
+  using CastFn = void* (*)(Component*);
+  struct TypeEntry {
+    Component* component;
+    void* cast;  // the component as the index's type
+  };
+  struct TypeIndex {
+    CastFn cast = nullptr;
+    std::vector<TypeEntry> all;  // alive or not yet freed, in creation order
+    uint64_t version = ~uint64_t{0};
+    std::vector<void*> found;  // all, filtered as FindAll answers, at version
+  };
+  // The index slots a dynamic type belongs to, worked out once per type;
+  // checked counts the slots already tried.
+  struct KindSlots {
+    size_t checked = 0;
+    std::vector<uint32_t> slots;
+  };
+  static bool CreatedBefore(const Component* a, const Component* b);
+  TypeIndex& NewTypeIndex(const std::type_info& type, CastFn cast) const;
+  void Refilter(TypeIndex& ix) const;
+  void IndexComponent(Component* c);
+  void UnindexFreed();
+
+  // Started and active and enabled: gets frame callbacks (inline, called for every behaviour).
+  static bool Runs(const Component* c) {
+    return c->started_ && c->enabled && !c->destroyed_ && c->gameObject_->activeInHierarchy_;
+  }
   void AddSystemImpl(std::unique_ptr<WorldSystem> sys);
   void AddRoot(Transform* t);
   void RemoveRoot(Transform* t);
@@ -177,12 +202,11 @@ class World {
   int sceneLoads_ = 0;
   bool tearingDown_ = false;
   bool inFrame_ = false;
-  struct FindCache {
-    uint64_t version = ~uint64_t{0};
-    std::vector<void*> found;
-  };
   uint64_t sceneVersion_ = 0;
-  mutable std::unordered_map<std::type_index, FindCache> findCache_;
+  uint64_t nextSerial_ = 0;  // creation order of objects and components
+  mutable std::vector<std::unique_ptr<TypeIndex>> indexes_;
+  mutable std::unordered_map<std::type_index, uint32_t> indexSlots_;
+  mutable std::unordered_map<std::type_index, KindSlots> kinds_;
 };
 
 }  // namespace sk

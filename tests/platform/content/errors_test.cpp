@@ -333,3 +333,39 @@ TEST(ContentErrors, CheckAllPassesGoodContent) {
 }
 
 }  // namespace
+
+// A field's asset is remembered by the path as written once it loads; a path
+// that failed is checked afresh next time, and other spellings share the asset.
+TEST(ContentErrors, AFailedAssetIsNotRememberedAndSpellingsShareOne) {
+  ContentDir dir;
+  dir.Write("notes/hello.txt", "hello\n");
+  dir.Write("notes/late.txt", "");
+  auto noteIn = [&](const char* file, const char* path) {
+    dir.Write(file, std::string(R"({"name": "N", "components": [{"type": "Probe", "note": ")") +
+                        path + R"("}]})");
+  };
+  noteIn("templates/a.json", "notes/hello.txt");
+  noteIn("templates/b.json", "notes/./hello.txt");
+  noteIn("templates/c.json", "notes/late.txt");
+  noteIn("templates/d.json", "notes/late.txt");
+  auto lib = dir.Library();
+  NoteLoads() = 0;
+  std::string error;
+  auto a = lib->LoadTemplate("templates/a.json", error);
+  auto b = lib->LoadTemplate("templates/b.json", error);
+  ASSERT_TRUE(a && b) << error;
+  sk::World world;
+  const Note* fromA = world.Instantiate(*a)->GetComponent<Probe>()->note.get();
+  EXPECT_EQ(world.Instantiate(*b)->GetComponent<Probe>()->note.get(), fromA);
+  EXPECT_EQ(world.Instantiate(*a)->GetComponent<Probe>()->note.get(), fromA);
+  EXPECT_EQ(NoteLoads(), 1);
+
+  EXPECT_FALSE(lib->LoadTemplate("templates/c.json", error));
+  EXPECT_NE(error.find("expected a loadable asset (notes/late.txt: empty note)"), std::string::npos)
+      << error;
+  dir.Write("notes/late.txt", "late\n");
+  error.clear();
+  auto d = lib->LoadTemplate("templates/d.json", error);
+  ASSERT_TRUE(d) << error;
+  EXPECT_EQ(world.Instantiate(*d)->GetComponent<Probe>()->note->text, "late");
+}

@@ -315,3 +315,38 @@ TEST(Lifecycle, InstantiateNamesCloneAndPlacesBelowParent) {
   EXPECT_EQ(a->transform()->GetChild(0)->gameObject()->name, "Tip");
   EXPECT_NEAR(glm::distance(a->transform()->position(), Vector3(1, 2, 3)), 0.0f, 1e-5f);
 }
+
+// The loop stops calling callbacks a type does not have; every callback a type
+// or one of its bases has must still come each frame.
+TEST(Lifecycle, InheritedAndPartialCallbacksStillRunEveryFrame) {
+  struct Counts : Component {
+    int updates = 0, lates = 0, fixeds = 0;
+  };
+  struct OnlyLate : Counts {
+    void LateUpdate() override { ++lates; }
+  };
+  struct Ticker : Counts {
+    void Update() override { ++updates; }
+    void FixedUpdate() override { ++fixeds; }
+  };
+  struct InheritsTicker : Ticker {};
+  World world;
+  auto* go = world.CreateGameObject("go");
+  auto* late = go->AddComponent<OnlyLate>();
+  auto* inherited = go->AddComponent<InheritsTicker>();
+  auto* ticker = world.CreateGameObject("other")->AddComponent<Ticker>();
+  const int frames = 30;
+  for (int i = 0; i < frames; ++i) world.Frame(kFrame);
+  // Started in the first frame and called in every one.
+  EXPECT_EQ(late->lates, frames);
+  EXPECT_EQ(late->updates, 0);
+  EXPECT_EQ(inherited->updates, frames);
+  EXPECT_EQ(ticker->updates, frames);
+  EXPECT_GT(inherited->fixeds, 0);
+  EXPECT_EQ(inherited->fixeds, ticker->fixeds);
+  go->SetActive(false);
+  world.Frame(kFrame);
+  go->SetActive(true);
+  world.Frame(kFrame);
+  EXPECT_EQ(late->lates, frames + 1) << "inactive for one frame, then called again";
+}
