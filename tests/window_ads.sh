@@ -73,7 +73,8 @@ play() {
     if [ -s "$TMP/$name/err" ] && ! grep -qs "no display to open the game window" "$TMP/$name/err"; then
       return 0
     fi
-    echo "$name: the X server or the game's display did not come up (attempt $attempt)" >&2
+    echo "$name: the X server or the game's display did not come up (attempt $attempt," \
+      "status $status): $(head -c 300 "$TMP/$name.xvfb" | tr '\n' '|') $(head -c 300 "$TMP/$name/err" 2>/dev/null | tr '\n' '|')" >&2
   done
 }
 lines() { grep -E "HandleAd(Opened|LeavingApplication|Closed)" "$TMP/$1/err" | sed 's/^\[info\] //'; }

@@ -113,7 +113,8 @@ play() {
     if [ -s "$TMP/$1/err" ] && ! grep -qs "no display to open the game window" "$TMP/$1/err"; then
       return 0
     fi
-    echo "$1: the X server or the game's display did not come up (attempt $attempt)" >&2
+    echo "$1: the X server or the game's display did not come up (attempt $attempt," \
+      "status $status): $(head -c 300 "$TMP/$1.xvfb" | tr '\n' '|') $(head -c 300 "$TMP/$1/err" 2>/dev/null | tr '\n' '|')" >&2
   done
 }
 # count NAME X0 Y0 X1 Y1 R G B TOL: pixels of NAME's screenshot near a colour.
