@@ -1,12 +1,12 @@
 // The analytics stand-in's events file and statuses, and the attribution
 // stand-in's start-up line; neither may ever write a key to the log.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -90,7 +90,6 @@ TEST_F(ClientsTest, StartedAnalyticsAppendsOneJsonLinePerEvent) {
 
   auto lines = Lines(dir / "analytics.jsonl");
   ASSERT_EQ(lines.size(), 2u);
-  const std::regex iso(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}Z)");
   const char* names[] = {"LEVEL_START_3", "LEVEL_LOST_3"};
   for (size_t i = 0; i < lines.size(); ++i) {
     SCOPED_TRACE(lines[i]);
@@ -98,7 +97,8 @@ TEST_F(ClientsTest, StartedAnalyticsAppendsOneJsonLinePerEvent) {
     ASSERT_TRUE(j.is_object());
     EXPECT_EQ(j.value("event", ""), names[i]);
     ASSERT_TRUE(j.contains("time") && j["time"].is_string());
-    EXPECT_TRUE(std::regex_match(j["time"].get<std::string>(), iso));
+    EXPECT_THAT(j["time"].get<std::string>(),
+                testing::MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z"));
     EXPECT_EQ(lines[i].find(kSecretKey), std::string::npos);
   }
 
