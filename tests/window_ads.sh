@@ -32,6 +32,8 @@ set -u
 data="$1"
 shift
 cd "$data"
+# Under load the new X server can take a moment to answer: wait until it does.
+for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 "$SKEWER" --data-dir "$data" --sim-seconds 60 --seed 1 --screenshot "$data/end.png" \
   --level-template templates/levels/window_test_level.json "$@" >"$data/out" 2>"$data/err" &
 game=$!
@@ -63,7 +65,8 @@ play() {
   local name="$1" steps="$2"
   shift 2
   printf '%s\n' "$steps" >"$TMP/$name.steps"
-  for attempt in 1 2 3; do
+  for attempt in 1 2 3 4 5; do
+    [ "$attempt" -gt 1 ] && sleep 1
     rm -rf "${TMP:?}/$name"
     mkdir -p "$TMP/$name"
     SKEWER="$(realpath "$SKEWER")" STEPS="$TMP/$name.steps" timeout 120 \

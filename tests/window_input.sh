@@ -35,6 +35,8 @@ cat >"$TMP/drive.sh" <<'DRIVE'
 set -u
 data="$1"
 shift
+# Under load the new X server can take a moment to answer: wait until it does.
+for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 "$SKEWER" --data-dir "$data" --sim-seconds 60 --seed 1 --screenshot "$data/end.png" \
   --level-template templates/levels/window_test_level.json "$@" >"$data/out" 2>"$data/err" &
 game=$!
@@ -102,7 +104,8 @@ DRIVE
 # then it runs again.
 play() {
   printf '%s\n' "$2" >"$TMP/$1.steps"
-  for attempt in 1 2 3; do
+  for attempt in 1 2 3 4 5; do
+    [ "$attempt" -gt 1 ] && sleep 1
     rm -rf "${TMP:?}/$1"
     mkdir -p "$TMP/$1"
     [ -f "$TMP/save.dat" ] && cp "$TMP/save.dat" "$TMP/$1/player.dat"
