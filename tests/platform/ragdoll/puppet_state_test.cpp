@@ -24,6 +24,16 @@ float WorstGap(Puppet* puppet, Transform* reference) {
   return worst;
 }
 
+/// A second copy of the animated character riding on the same root, never
+/// touched by any puppet: the pose the puppet is measured against.
+Transform* AnimatedReference(EnemyScene& scene, GameObject* root) {
+  GameObject* twin = scene.Spawn();
+  Transform* reference = twin->transform()->GetChild(2);
+  reference->SetParent(root->transform());
+  scene.world.Destroy(twin);
+  return reference;
+}
+
 struct FollowCase {
   const char* name;
   std::vector<const char*> triggers;
@@ -41,12 +51,7 @@ TEST_P(AliveFollows, StaysWithinAHandOfTheAnimatedPose) {
   const FollowCase& c = GetParam();
   EnemyScene scene;
   GameObject* root = scene.Spawn();
-  // The reference: a second copy of the animated character, riding on the same
-  // root, never touched by any puppet.
-  GameObject* twin = scene.Spawn();
-  Transform* reference = twin->transform()->GetChild(2);
-  reference->SetParent(root->transform());
-  scene.world.Destroy(twin);
+  Transform* reference = AnimatedReference(scene, root);
   scene.Run(0.1f);  // standing, through the first physics steps
 
   Puppet* puppet = EnemyScene::PuppetOf(root);
@@ -271,10 +276,7 @@ TEST(PuppetStates, RevivedPuppetStandsBackUpInItsAnimatedPose) {
 TEST(PuppetStates, AParkedPuppetSleepsShowsItsAnimationAndStandsOnItWhenUnparked) {
   EnemyScene scene;
   GameObject* root = scene.Spawn();
-  GameObject* twin = scene.Spawn();
-  Transform* reference = twin->transform()->GetChild(2);
-  reference->SetParent(root->transform());
-  scene.world.Destroy(twin);
+  Transform* reference = AnimatedReference(scene, root);
   Puppet* puppet = EnemyScene::PuppetOf(root);
   puppet->Park();
   scene.Run(0.5f);
