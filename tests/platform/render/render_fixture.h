@@ -95,6 +95,18 @@ class GlContext {
   std::string error_;
 };
 
+/// A GL renderer with those settings as the world's render system; null, with
+/// the reason as a test failure, when it cannot be made.
+inline RenderSystem* AddGlRenderer(World& world, const GlRendererSettings& settings) {
+  std::string error;
+  auto gl = GlRenderer::Create(settings, error);
+  if (!gl) {
+    ADD_FAILURE() << error;
+    return nullptr;
+  }
+  return world.AddSystem(std::make_unique<RenderSystem>(std::move(gl)));
+}
+
 /// A world rendered by the GL backend at a small size.
 class GlSceneTest : public ::testing::Test {
  public:
@@ -105,12 +117,10 @@ class GlSceneTest : public ::testing::Test {
     GlContext& ctx = GlContext::Get();
     if (!ctx.ok()) GTEST_SKIP() << "no OpenGL context, GL test skipped: " << ctx.error();
     Screen::SetSize(kWidth, kHeight);
-    std::string error;
     GlRendererSettings settings;
     settings.present = false;
-    auto gl = GlRenderer::Create(settings, error);
-    ASSERT_TRUE(gl) << error;
-    render = world.AddSystem(std::make_unique<RenderSystem>(std::move(gl)));
+    render = AddGlRenderer(world, settings);
+    ASSERT_NE(render, nullptr);
   }
   void TearDown() override { Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight); }
 
