@@ -9,6 +9,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/input/SdlInput.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
 
 namespace sk {
@@ -78,6 +79,20 @@ WindowRunner::StopReason WindowRunner::Run() {
     if (const int change = PauseChange(e)) SetPaused(change < 0);
     if (input_) input_->Handle(*static_cast<const SDL_Event*>(e));
   };
+  // A drawn frame is shown just before the next one draws, not at once: the
+  // driver finishes its pixels while the next frame's game logic runs.
+  RenderSystem* render = world_.GetSystem<RenderSystem>();
+  bool unshown = false, drew = false;
+  const auto show = [&] {
+    if (!unshown) return;
+    window_.SwapBuffers();
+    unshown = false;
+  };
+  if (render)
+    render->SetBeforeDraw([&] {
+      show();
+      drew = true;
+    });
   double previous = 0.0;
   bool wasPaused = false;
   StopReason reason;
@@ -98,6 +113,7 @@ WindowRunner::StopReason WindowRunner::Run() {
     const double now = clock_();
     if (paused_) {
       // Nothing runs in the background; the frame after it counts as a first one.
+      show();
       wasPaused = true;
       SDL_Delay(kPausedPollMilliseconds);
       continue;
@@ -112,9 +128,14 @@ WindowRunner::StopReason WindowRunner::Run() {
     previous = now;
     ++frames_;
     simSeconds_ += dt;
+    drew = false;
     world_.Frame(static_cast<float>(dt));
-    window_.SwapBuffers();
+    if (drew) window_.Flush();
+    unshown = true;
+    if (!drew) show();  // nothing was drawn to wait for
   }
+  show();
+  if (render) render->SetBeforeDraw(nullptr);
   window_.onResize = nullptr;
   SetPaused(false);
   return reason;

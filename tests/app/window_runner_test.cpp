@@ -16,6 +16,7 @@
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/input/SdlInput.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
 
 namespace sk {
@@ -121,6 +122,32 @@ TEST_F(WindowRunnerTest, GameTimeFollowsTheClockClampedAndStopsAtTheLimit) {
   // The figures keep the wall time, stall included; the first frame has none.
   EXPECT_EQ(runner.frameStats().count(), 4u);
   EXPECT_NEAR(runner.frameStats().Worst(), 1.0, 1e-9);
+}
+
+// A drawn frame is shown right before the next one draws, so its pixels can
+// finish during the next frame's logic; every frame is still shown once, the
+// last one when the run ends. Without drawing each frame is shown at its end.
+TEST_F(WindowRunnerTest, EachFrameIsShownOnceAndADrawnOneOnlyAfterTheNextFramesLogic) {
+  for (const bool drawing : {true, false}) {
+    SCOPED_TRACE(drawing ? "drawing" : "not drawing");
+    World w;
+    auto* render = w.AddSystem(std::make_unique<RenderSystem>());
+    render->SetDrawing(drawing);
+    auto* frames = w.CreateGameObject("script")->AddComponent<FrameScript>();
+    const long before = window->swaps();
+    std::vector<long> shownInUpdate;
+    for (long k = 1; k <= 4; ++k)
+      frames->at[k] = [&] { shownInUpdate.push_back(window->swaps() - before); };
+    const double limit = WindowRunner::kFirstFrameSeconds + 3 * 0.01;
+    WindowRunner runner(w, *window, nullptr, std::nullopt, limit,
+                        Scripted({1.0, 1.01, 1.02, 1.03}));
+    EXPECT_EQ(runner.Run(), WindowRunner::StopReason::SimSeconds);
+    ASSERT_EQ(runner.frames(), 4);
+    EXPECT_EQ(window->swaps() - before, 4);
+    EXPECT_EQ(shownInUpdate,
+              drawing ? std::vector<long>({0, 0, 1, 2}) : std::vector<long>({0, 1, 2, 3}));
+    EXPECT_EQ(render->framesRendered(), drawing ? 4 : 0);
+  }
 }
 
 TEST_F(WindowRunnerTest, ClosingOrEscapeEndsTheRunAfterTheFrameThatSawIt) {

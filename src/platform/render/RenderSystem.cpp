@@ -78,6 +78,7 @@ void RenderSystem::OnRender() {
       haveView ? view.screenSize
                : Vector2(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
   builder_.Build(*world_, haveView ? &view : nullptr, screen, *fonts_, frame_);
+  if (beforeDraw_) beforeDraw_();
   backend_->Render(frame_);
   ++frames_;
 }

@@ -4,6 +4,7 @@
 // window, null when headless). Add one to every world that should look the
 // same with and without a window: particles draw from the world's random
 // generator, so both runs must simulate them.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,9 @@ class RenderSystem : public WorldSystem {
   /// advance. For runs that show nothing (headless), where building the list
   /// cost as much as the game itself.
   void SetDrawing(bool on) { drawing_ = on; }
+  /// Called in each frame that draws, after its draw list is built and
+  /// before the backend draws it (the window shows the previous frame here).
+  void SetBeforeDraw(std::function<void()> hook) { beforeDraw_ = std::move(hook); }
   bool drawing() const { return drawing_; }
   /// Awake particle systems announce themselves, so that a frame steps them
   /// without visiting every object.
@@ -67,6 +71,7 @@ class RenderSystem : public WorldSystem {
   FrameDrawList frame_;
   long frames_ = 0;
   bool drawing_ = true;
+  std::function<void()> beforeDraw_;
   std::vector<ParticleSystem*> particleSystems_;
   // Per frame: the systems due, each with its place in the scene tree.
   struct Due {

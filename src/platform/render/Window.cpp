@@ -1,6 +1,7 @@
 #include "platform/render/Window.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
@@ -139,7 +140,12 @@ bool Window::PollEvents(const std::function<void(const void* sdlEvent)>& handler
   return !shouldClose_;
 }
 
-void Window::SwapBuffers() { SDL_GL_SwapWindow(impl_->window); }
+void Window::SwapBuffers() {
+  SDL_GL_SwapWindow(impl_->window);
+  ++swaps_;
+}
+
+void Window::Flush() { glFlush(); }
 
 void Window::MakeCurrent() { SDL_GL_MakeCurrent(impl_->window, impl_->context); }
 

@@ -38,6 +38,10 @@ class Window {
   bool PollEvents(const std::function<void(const void* sdlEvent)>& handler = {});
   /// Shows the frame drawn since the last call.
   void SwapBuffers();
+  /// Hands the frame's drawing to the driver now, without waiting for it.
+  void Flush();
+  /// Frames shown so far.
+  long swaps() const { return swaps_; }
 
   bool shouldClose() const { return shouldClose_; }
   void RequestClose() { shouldClose_ = true; }
@@ -67,6 +71,7 @@ class Window {
   bool shouldClose_ = false;
   bool gles_ = false;
   int pixelWidth_ = 0, pixelHeight_ = 0;
+  long swaps_ = 0;
 };
 
 }  // namespace sk
