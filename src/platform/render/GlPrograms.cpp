@@ -36,7 +36,8 @@ bool Programs::Build(bool es, int shadowTaps, std::string& error) {
          sky.Build("sky", sh::kSkyVertex, sh::kSkyFragment, es, error) &&
          particle.Build("particle", sh::kParticleVertex, sh::kParticleFragment, es, error) &&
          ribbon.Build("ribbon", sh::kRibbonVertex, sh::kRibbonFragment, es, error) &&
-         text.Build("text", sh::kTextVertex, sh::kTextFragment, es, error);
+         text.Build("text", sh::kTextVertex, sh::kTextFragment, es, error) &&
+         solidRect.Build("ui", sh::kUiVertex, sh::kUiFragment, es, error, "#define SOLID 1\n");
 }
 
 int Programs::Bucket(size_t pointLights) {

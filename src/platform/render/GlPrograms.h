@@ -31,6 +31,9 @@ class Programs {
   Program& Shape(int shape);
 
   Program depth, sky, particle, ribbon, text;
+  /// A square-cornered rectangle on whole pixels, whole: the same pixels as
+  /// its Shape program without the edge's distance sums, for full-screen fades.
+  Program solidRect;
 
  private:
   static int Bucket(size_t pointLights);

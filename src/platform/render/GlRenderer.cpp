@@ -113,6 +113,14 @@ bool SoftwareRasteriser() {
   return name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
          name.find("SwiftShader") != std::string::npos;
 }
+
+// Square corners on whole pixels, drawn whole: every pixel is inside or out,
+// so the edge's antialiasing has nothing to do (the fades and dims cover the screen).
+bool SolidRect(const UiDrawItem& item) {
+  const auto whole = [](float v) { return v == std::floor(v); };
+  return item.shape == UiShape::Rect && item.cornerRadius <= 0.0f && item.fill >= 1.0f &&
+         whole(item.rect.x) && whole(item.rect.y) && whole(item.rect.z) && whole(item.rect.w);
+}
 }  // namespace
 
 bool GlRenderer::Impl::Init(std::string& error) {
@@ -553,6 +561,8 @@ void GlRenderer::BeginUiPass(const FrameDrawList& f) {
     ui.Use();
     glUniform2f(ui["uScreen"], screen.x, screen.y);
   }
+  m.programs.solidRect.Use();
+  glUniform2f(m.programs.solidRect["uScreen"], screen.x, screen.y);
   m.programs.text.Use();
   glUniform2f(m.programs.text["uScreen"], screen.x, screen.y);
   glUniform1i(m.programs.text["uAtlas"], 0);
@@ -573,7 +583,8 @@ void GlRenderer::BeginUiPass(const FrameDrawList& f) {
 bool GlRenderer::DrawUi(const FrameDrawList&, const UiDrawItem& item) {
   Impl& m = *impl_;
   if (item.kind == UiDrawItem::Kind::Shape) {
-    gl::Program& ui = m.programs.Shape(static_cast<int>(item.shape));
+    gl::Program& ui = SolidRect(item) ? m.programs.solidRect
+                                      : m.programs.Shape(static_cast<int>(item.shape));
     ui.Use();
     SetVec4(ui["uRect"], item.rect);
     SetVec4(ui["uColor"], item.color);

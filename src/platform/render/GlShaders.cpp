@@ -358,19 +358,29 @@ void main() {
 // ---- screen layer: shapes --------------------------------------------------
 
 const char* const kUiVertex = R"(
+#ifndef SOLID
+#define SOLID 0
+#endif
 uniform vec4 uRect;
 uniform vec2 uScreen;
 out vec2 vLocal;
 void main() {
   vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+#if SOLID
+  vec2 p = uRect.xy + corner * uRect.zw;
+#else
   // One pixel of margin for the antialiased edge.
   vec2 p = uRect.xy - 1.0 + corner * (uRect.zw + 2.0);
+#endif
   vLocal = p - (uRect.xy + 0.5 * uRect.zw);
   gl_Position = vec4(p / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
 const char* const kUiFragment = R"(
+#ifndef SOLID
+#define SOLID 0
+#endif
 in vec2 vLocal;
 uniform vec4 uRect;
 uniform vec4 uColor;
@@ -384,6 +394,9 @@ float box(vec2 p, vec2 extent, float r) {
 }
 
 void main() {
+#if SOLID
+  fragColor = vec4(uColor.rgb * uColor.a, uColor.a);
+#else
   vec2 extent = 0.5 * uRect.zw;
   float m = min(extent.x, extent.y);
   // SHAPE is compiled in (one program per shape): a software rasteriser
@@ -415,6 +428,7 @@ void main() {
   a *= uColor.a;
   if (a <= 0.0) discard;
   fragColor = vec4(uColor.rgb * a, a);
+#endif
 }
 )";
 

@@ -253,6 +253,26 @@ TEST_F(GlUiTest, ShapesCoverWhatTheirNamesSay) {
   EXPECT_TRUE(Reddish(RenderFrame().At(41, 111))) << "square corners reach the corner";
 }
 
+// Square corners on whole pixels take a shortcut past the edge's distance
+// sums; it must colour the very pixels the rounded-corner path does.
+TEST_F(GlUiTest, ASquareRectOnWholePixelsDrawsWhatTheEdgeMathsDraws) {
+  Image* img = AddImage(Vector4(30, 40, 50, 60), Vector4(0.1f, 0.5f, 0.9f, 0.6f));
+  const Frame square = RenderFrame();
+  img->cornerRadius = 0.001f;  // too small to show, but not the shortcut
+  const Frame rounded = RenderFrame();
+  ASSERT_EQ(square.rgba.size(), rounded.rgba.size());
+  int worst = 0;
+  for (size_t i = 0; i < square.rgba.size(); ++i)
+    worst = std::max(worst, std::abs(int(square.rgba[i]) - int(rounded.rgba[i])));
+  EXPECT_LE(worst, 1);
+  const Rgba bg = Background();
+  EXPECT_TRUE(Same(square.At(29, 70), bg, 0));
+  EXPECT_FALSE(Same(square.At(30, 70), bg));
+  EXPECT_FALSE(Same(square.At(79, 99), bg));
+  EXPECT_TRUE(Same(square.At(80, 70), bg, 0));
+  EXPECT_TRUE(Same(square.At(50, 100), bg, 0));
+}
+
 TEST_F(GlUiTest, TextDrawsInkInItsColour) {
   if (!FontCache::Shared().Get(40.0f)) GTEST_SKIP() << "the interface font is not installed";
   GameObject* go = world.CreateGameObject("Label");
