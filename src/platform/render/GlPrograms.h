@@ -31,8 +31,8 @@ class Programs {
   Program& Shape(int shape);
 
   Program depth, sky, particle, ribbon, text;
-  /// A square-cornered rectangle on whole pixels, whole: the same pixels as
-  /// its Shape program without the edge's distance sums, for full-screen fades.
+  /// A plain fill, for what the Shape program would cover fully anyway: a
+  /// square-cornered rectangle on whole pixels, the inside of a big panel.
   Program solidRect;
 
  private:

@@ -121,6 +121,19 @@ bool SolidRect(const UiDrawItem& item) {
   return item.shape == UiShape::Rect && item.cornerRadius <= 0.0f && item.fill >= 1.0f &&
          whole(item.rect.x) && whole(item.rect.y) && whole(item.rect.z) && whole(item.rect.w);
 }
+
+// The whole pixels of a whole rectangle a pixel or more inside its rounded
+// edge, where the edge maths give full cover; empty when too small to pay.
+Vector4 SolidInside(const UiDrawItem& item) {
+  if (item.shape != UiShape::Rect || item.fill < 1.0f) return {};
+  const Vector4& r = item.rect;
+  const float inset =
+      std::clamp(item.cornerRadius, 0.0f, 0.5f * std::min(r.z, r.w)) + 1.0f;
+  const Vector4 in(std::ceil(r.x + inset), std::ceil(r.y + inset),
+                   std::floor(r.x + r.z - inset), std::floor(r.y + r.w - inset));
+  constexpr float kWorthIt = 16.0f;  // four more draws for the edge strips
+  return in.z - in.x >= kWorthIt && in.w - in.y >= kWorthIt ? in : Vector4();
+}
 }  // namespace
 
 bool GlRenderer::Impl::Init(std::string& error) {
@@ -583,15 +596,39 @@ void GlRenderer::BeginUiPass(const FrameDrawList& f) {
 bool GlRenderer::DrawUi(const FrameDrawList&, const UiDrawItem& item) {
   Impl& m = *impl_;
   if (item.kind == UiDrawItem::Kind::Shape) {
-    gl::Program& ui = SolidRect(item) ? m.programs.solidRect
-                                      : m.programs.Shape(static_cast<int>(item.shape));
-    ui.Use();
-    SetVec4(ui["uRect"], item.rect);
-    SetVec4(ui["uColor"], item.color);
-    glUniform1f(ui["uRadius"], item.cornerRadius);
-    glUniform1f(ui["uFill"], item.fill);
     glBindVertexArray(m.emptyVao);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    const Vector4& r = item.rect;
+    const auto use = [&](gl::Program& ui) -> gl::Program& {
+      ui.Use();
+      SetVec4(ui["uRect"], r);
+      SetVec4(ui["uColor"], item.color);
+      glUniform1f(ui["uRadius"], item.cornerRadius);
+      glUniform1f(ui["uFill"], item.fill);
+      return ui;
+    };
+    const auto cover = [](gl::Program& ui, float x0, float y0, float x1, float y1) {
+      glUniform4f(ui["uArea"], x0, y0, x1, y1);
+      glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    };
+    if (SolidRect(item)) {
+      cover(use(m.programs.solidRect), r.x, r.y, r.x + r.z, r.y + r.w);
+      return true;
+    }
+    // One pixel of margin for the antialiased edge.
+    const float x0 = r.x - 1.0f, y0 = r.y - 1.0f, x1 = r.x + r.z + 1.0f, y1 = r.y + r.w + 1.0f;
+    gl::Program& edge = use(m.programs.Shape(static_cast<int>(item.shape)));
+    const Vector4 in = SolidInside(item);
+    if (in.z <= in.x) {
+      cover(edge, x0, y0, x1, y1);
+      return true;
+    }
+    // A big panel pays the edge maths only on its rim: four strips around a
+    // plain fill, sharing edges so that no pixel is drawn twice.
+    cover(edge, x0, y0, x1, in.y);
+    cover(edge, x0, in.w, x1, y1);
+    cover(edge, x0, in.y, in.x, in.w);
+    cover(edge, in.z, in.y, x1, in.w);
+    cover(use(m.programs.solidRect), in.x, in.y, in.z, in.w);
     return true;
   }
   if (!item.font || item.glyphCount == 0) return false;

@@ -358,20 +358,14 @@ void main() {
 // ---- screen layer: shapes --------------------------------------------------
 
 const char* const kUiVertex = R"(
-#ifndef SOLID
-#define SOLID 0
-#endif
 uniform vec4 uRect;
+uniform vec4 uArea;  // the pixels this draw covers: x0, y0, x1, y1
 uniform vec2 uScreen;
 out vec2 vLocal;
 void main() {
-  vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
-#if SOLID
-  vec2 p = uRect.xy + corner * uRect.zw;
-#else
-  // One pixel of margin for the antialiased edge.
-  vec2 p = uRect.xy - 1.0 + corner * (uRect.zw + 2.0);
-#endif
+  // Corners picked, not interpolated, so that areas sharing an edge share it exactly.
+  vec2 p = vec2((gl_VertexID & 1) != 0 ? uArea.z : uArea.x,
+                (gl_VertexID & 2) != 0 ? uArea.w : uArea.y);
   vLocal = p - (uRect.xy + 0.5 * uRect.zw);
   gl_Position = vec4(p / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }

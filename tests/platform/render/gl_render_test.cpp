@@ -273,6 +273,35 @@ TEST_F(GlUiTest, ASquareRectOnWholePixelsDrawsWhatTheEdgeMathsDraws) {
   EXPECT_TRUE(Same(square.At(50, 100), bg, 0));
 }
 
+// A big rounded panel draws as a plain inside and four strips of edge maths:
+// every pixel must still get what the rounded-box formula gives it once,
+// with no seam drawn twice or left out.
+TEST_F(GlUiTest, ABigRoundedPanelShowsTheRoundedBoxFormulaEverywhere) {
+  const Vector4 rect(20.3f, 30.6f, 110.0f, 70.0f), color(0.9f, 0.2f, 0.1f, 0.5f);
+  const float radius = 12.0f;
+  Image* img = AddImage(rect, color);
+  img->cornerRadius = radius;
+  const Frame f = RenderFrame();
+  const Rgba bg = Background();
+  const Vector2 center(rect.x + 0.5f * rect.z, rect.y + 0.5f * rect.w);
+  const Vector2 extent(0.5f * rect.z, 0.5f * rect.w);
+  int worst = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const Vector2 q = glm::abs(Vector2(x + 0.5f, y + 0.5f) - center) - extent + radius;
+      const float d = glm::length(glm::max(q, 0.0f)) + std::min(std::max(q.x, q.y), 0.0f) - radius;
+      // A filled image's cut at its right edge softens that edge once more.
+      const float cut = rect.z - (x + 0.5f - rect.x);
+      const float a = std::clamp(0.5f - d, 0.0f, 1.0f) * std::clamp(cut + 0.5f, 0.0f, 1.0f) * color.a;
+      const auto expect = [&](float c, int under) { return c * a * 255.0f + under * (1.0f - a); };
+      const Rgba got = f.At(x, y);
+      worst = std::max({worst, int(std::lround(std::abs(got.r - expect(color.r, bg.r)))),
+                        int(std::lround(std::abs(got.g - expect(color.g, bg.g)))),
+                        int(std::lround(std::abs(got.b - expect(color.b, bg.b))))});
+    }
+  EXPECT_LE(worst, 2);
+}
+
 TEST_F(GlUiTest, TextDrawsInkInItsColour) {
   if (!FontCache::Shared().Get(40.0f)) GTEST_SKIP() << "the interface font is not installed";
   GameObject* go = world.CreateGameObject("Label");
