@@ -606,17 +606,18 @@ bool GlRenderer::DrawUi(const FrameDrawList&, const UiDrawItem& item) {
       glUniform1f(ui["uFill"], item.fill);
       return ui;
     };
-    const auto cover = [](gl::Program& ui, float x0, float y0, float x1, float y1) {
-      glUniform4f(ui["uArea"], x0, y0, x1, y1);
+    // The area's location is looked up once per program, not once per strip.
+    const auto cover = [](GLint area, float x0, float y0, float x1, float y1) {
+      glUniform4f(area, x0, y0, x1, y1);
       glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     };
     if (SolidRect(item)) {
-      cover(use(m.programs.solidRect), r.x, r.y, r.x + r.z, r.y + r.w);
+      cover(use(m.programs.solidRect)["uArea"], r.x, r.y, r.x + r.z, r.y + r.w);
       return true;
     }
     // One pixel of margin for the antialiased edge.
     const float x0 = r.x - 1.0f, y0 = r.y - 1.0f, x1 = r.x + r.z + 1.0f, y1 = r.y + r.w + 1.0f;
-    gl::Program& edge = use(m.programs.Shape(static_cast<int>(item.shape)));
+    const GLint edge = use(m.programs.Shape(static_cast<int>(item.shape)))["uArea"];
     const Vector4 in = SolidInside(item);
     if (in.z <= in.x) {
       cover(edge, x0, y0, x1, y1);
@@ -628,7 +629,7 @@ bool GlRenderer::DrawUi(const FrameDrawList&, const UiDrawItem& item) {
     cover(edge, x0, in.w, x1, y1);
     cover(edge, x0, in.y, in.x, in.w);
     cover(edge, in.z, in.y, x1, in.w);
-    cover(use(m.programs.solidRect), in.x, in.y, in.z, in.w);
+    cover(use(m.programs.solidRect)["uArea"], in.x, in.y, in.z, in.w);
     return true;
   }
   if (!item.font || item.glyphCount == 0) return false;
